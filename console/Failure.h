@@ -1,0 +1,54 @@
+// Failures and their recovery: the numbered ErrorKinds, the exception that
+// carries one out of a failed step, and RunStep, which hands it to the
+// installed error handler and turns the answer into retry, skip or the end.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace quillpad {
+
+// The ErrorKind numbers that the layers below the shell report.
+namespace ErrorKind {
+inline constexpr int IllegalArgument = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int DivisionByZero = 11;
+inline constexpr int DeviceTimeout = 24;
+inline constexpr int DeviceFault = 25;
+inline constexpr int OutOfPaper = 27;
+inline constexpr int InvalidFileOrHandle = 52;
+inline constexpr int FileNotFound = 53;
+inline constexpr int DeviceIOError = 57;
+inline constexpr int DiskFull = 61;
+inline constexpr int MalformedFileName = 64;
+inline constexpr int DeviceUnavailable = 68;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int AccessError = 75;
+inline constexpr int PathNotFound = 76;
+}  // namespace ErrorKind
+
+// Thrown by a failing step; carries its ErrorKind to RunStep.
+struct Failure {
+  int kind;
+};
+
+// Thrown to end the program; the entry point catches it, restores the
+// terminal, shows the message (if any) on the terminal left behind, and
+// returns. Nothing is saved on the way.
+struct ProgramExit {
+  std::string message;
+};
+
+enum class StepAnswer { Retry, Skip };
+
+// Decides by the kind alone what becomes of a failed step. It may also end
+// the program (by throwing ProgramExit) instead of answering.
+using ErrorHandlerFn = std::function<StepAnswer(int kind)>;
+
+// Runs step; a Failure is given to handler, which answers retry (the whole
+// step runs again) or skip. Returns true when the step ran to its end.
+// A failure raised while the handler itself runs is not handled again:
+// the program ends.
+bool RunStep(const ErrorHandlerFn& handler, const std::function<void()>& step);
+
+}  // namespace quillpad

@@ -1,0 +1,58 @@
+// The number text rules: how a double becomes text and text a double, the
+// format masks, the 16-bit conversion and the eight-place roundings, all on
+// the value's decimal digit string and independent of the process locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillpad {
+
+class Console;
+
+// The decimal digits of a value's magnitude: digits D (1-16 of them, no
+// trailing zeros; "0" for zero) and power m, so |v| = D x 10^m.
+struct DecimalDigits {
+  std::string digits;
+  int exponent = 0;
+  bool negative = false;  // never set for zero
+};
+
+// Shortest string of fewer than 16 digits that reads back as v where one
+// exists, otherwise the exact expansion rounded half away from zero to 16.
+DecimalDigits DigitsOf(double v);
+
+// Number-to-text form: precision 16 for a double (letter D), 7 for a single
+// (letter E). A blank or "-" first; plain or exponent form.
+std::string NumberToText(double value, int precision = 16);
+
+// Text-to-number rule; never fails on text that is not a number. A value
+// beyond the double range throws Failure{6}.
+double TextToNumber(std::string_view text);
+
+// Formats value with a mask holding one numeric field ("#", ".", "^^^^").
+std::string FormatWithMask(std::string_view mask, double value);
+
+// Rounds half to even into -32768..32767; outside throws Failure{6}.
+int16_t RoundToInteger16(double value);
+
+// Rounds the decimal form of v to eight places with floor(v*1e8 + 0.5)
+// inside the fixed-point range (see the engine), exactly on its digits.
+double RoundDecimalHalfUp8(double v);
+// floor(v*1e8 + 0.00000005) / 1e8, exactly on the decimal digits of v.
+double FloorDecimal8(double v);
+
+// Plain number printing: NumberToText and one blank; moves to column 1 of
+// the next row first when the text does not fit before column 80.
+void WriteNumber(Console& console, double value);
+// FormatWithMask written with WriteText.
+void WriteMasked(Console& console, std::string_view mask, double value);
+
+// A number record of a text file: the number-to-text form without its
+// leading blank, then CR LF; precision 16 or 7.
+void WriteNumberRecord(Console& console, double value, int precision = 16);
+// Reads one number record (the text-to-number rule on its text).
+double ReadNumberRecord(Console& console);
+
+}  // namespace quillpad

@@ -1,0 +1,105 @@
+// VirtualConsole: the complete in-memory console for tests. A cell grid, a
+// queue of scripted keys, a virtual clock that tests set and advance, an
+// in-memory drive tree for text files, a recording printer that can be told
+// to fail, and a StartProgram that records the program and ends the run.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+
+namespace quillpad {
+
+// Thrown by WaitForInput when the key script is used up and the allowed
+// idle time has passed: the scenario is over.
+struct ScriptEnded {};
+
+class VirtualConsole : public Console {
+ public:
+  VirtualConsole();
+
+  // --- Keys ---
+  void PushKey(const KeyCode& key) { keys_.push_back(key); }
+  // Keys in the notation of the key table, separated by blanks:
+  // "5 + 3 Enter", "F1", "Shift+F4", "Ctrl+F10", "Up", "PgDn", "Esc",
+  // "Space", "Backspace", "Tab", "Ins", "Del", "Home", "End"; any other
+  // word is typed character by character ("12.5" is four keys). "÷" is 246.
+  void Type(std::string_view script);
+  std::size_t PendingKeys() const { return keys_.size(); }
+  // How many virtual seconds WaitForInput may let pass once the keys are
+  // used up before it ends the scenario with ScriptEnded (default 0).
+  void SetIdleAllowance(double seconds) { idleAllowance_ = seconds; }
+
+  // --- Clock: local date and time, advanced only by tests and waits ---
+  void SetDateTime(int year, int month, int day, int hour, int minute, double second);
+  void Advance(double seconds);
+
+  // --- Drive tree (DOS paths) ---
+  void AddFile(std::string_view dosPath, std::string contents);
+  void AddDirectory(std::string_view dosPath);
+  bool HasFile(std::string_view dosPath) const;
+  std::string FileContents(std::string_view dosPath) const;
+  void RemoveFile(std::string_view dosPath);
+  // The next CommitReplace / BeginReplace / LoadFile fails with kind once.
+  void FailNextCommit(int kind) { failCommit_ = kind; }
+  void FailNextOpen(int kind) { failOpen_ = kind; }
+
+  // --- Printer ---
+  const std::string& PrinterBytes() const { return printed_; }
+  // Every printer output fails with kind until cleared with 0.
+  void SetPrinterFailure(int kind) { printerFailure_ = kind; }
+
+  // --- What happened ---
+  const std::vector<std::string>& StartedPrograms() const { return started_; }
+  int Beeps() const { return beeps_; }
+  std::string RowText(int row) const { return screen_.RowText(row); }
+  const Cell& At(int row, int column) const { return screen_.At(row, column); }
+  // The 25 rows as text, each row's trailing blanks kept.
+  std::string ScreenText() const;
+
+  // --- Console ---
+  void Beep() override { ++beeps_; }
+  KeyCode PollKey() override;
+  void WaitForInput(double maxSeconds = -1) override;
+  float TimeOfDaySeconds() override;
+  std::string CurrentDateText() override;
+  std::string CurrentTimeText() override;
+  double MonotonicSeconds() override { return monotonic_; }
+  void PrinterWrite(std::string_view text) override;
+  void PrinterEndLine() override;
+  void PrinterFormFeed() override;
+  void StartProgram(std::string_view dosPath) override;
+
+ protected:
+  std::string LoadFile(std::string_view dosPath) override;
+  void BeginReplace(std::string_view dosPath) override;
+  void CommitReplace(const std::string& contents) override;
+  void AbortReplace() override;
+
+ private:
+  std::string Key(std::string_view dosPath) const;
+  void CheckDirectory(const std::string& key) const;
+
+  std::deque<KeyCode> keys_;
+  double idleAllowance_ = 0;
+  double idleUsed_ = 0;
+  // Local time as days since 1970-01-01 and seconds into the day.
+  long days_ = 0;
+  double secondOfDay_ = 0;
+  double monotonic_ = 1000.0;
+  std::map<std::string, std::string> files_;
+  std::set<std::string> directories_;
+  std::string replacing_;
+  int failCommit_ = 0;
+  int failOpen_ = 0;
+  std::string printed_;
+  int printerFailure_ = 0;
+  std::vector<std::string> started_;
+  int beeps_ = 0;
+};
+
+}  // namespace quillpad

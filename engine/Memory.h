@@ -1,0 +1,18 @@
+// The memory register M and the quick keys: store, recall, exchange, change
+// sign, reciprocal, square, the power key and pi.
+#pragma once
+
+#include "state/CalcState.h"
+
+namespace quillpad {
+
+void StoreInMemory(CalcState& state);       // "M", "m"
+void RecallMemory(CalcState& state);        // "R", "r"
+void ExchangeWithMemory(CalcState& state);  // Shift+F2
+void ChangeSign(CalcState& state);          // F4
+void ReciprocalKey(CalcState& state);       // Shift+F4
+void SquareKey(CalcState& state);           // Shift+F5
+void PowerKey(CalcState& state);            // Shift+F6
+void PiKey(CalcState& state);               // Shift+F10
+
+}  // namespace quillpad

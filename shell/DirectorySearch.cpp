@@ -1,0 +1,32 @@
+// The candidate install directories and the search step.
+#include "shell/DirectorySearch.h"
+
+#include "console/Failure.h"
+
+namespace quillpad {
+
+const std::array<const char*, 23> InstallDirCandidates = {
+    InitialInstallDir,      "C:\\QUILLPAD\\",         "D:\\QUILLPAD\\",
+    "C:\\DOS\\",            "D:\\CALC\\",             "C:\\",
+    "D:\\",                 "E:\\CALC\\",             "E:\\QUILLPAD\\",
+    "E:\\",                 "C:\\WINDOWS\\",          "D:\\WINDOWS\\",
+    "C:\\WINDOWS\\CALC\\",  "D:\\WINDOWS\\CALC\\",    "C:\\WINDOWS\\QUILLPAD\\",
+    "D:\\WINDOWS\\QUILLPAD\\", "",                    "A:\\CALC\\",
+    "B:\\CALC\\",           "A:\\QUILLPAD\\",         "B:\\QUILLPAD\\",
+    "A:\\",                 "B:\\",
+};
+
+void DirectorySearchStep(Console& console, std::string& installDir, int16_t& attempt) {
+  ++attempt;
+  if (attempt >= 1 && attempt <= 22) {
+    installDir = InstallDirCandidates[attempt];
+    return;
+  }
+  console.ClearScreen();
+  console.MoveCursor(1, 1);
+  console.WriteText(NotFoundMessage);
+  console.MoveCursor(2, 1);
+  throw ProgramExit{NotFoundMessage};
+}
+
+}  // namespace quillpad

@@ -1,0 +1,25 @@
+// The install-directory search that both programs share: the fixed list of
+// candidate directories and the step that moves on to the next one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/Console.h"
+
+namespace quillpad {
+
+inline constexpr const char* InitialInstallDir = "C:\\CALC\\";
+inline constexpr const char* NotFoundMessage =
+    "Can not find QUILLPAD files, they must be in a QUILLPAD directory.";
+
+// Attempts 1 to 22, tried in this order after the initial C:\CALC\.
+extern const std::array<const char*, 23> InstallDirCandidates;  // [0] unused
+
+// Adds 1 to attempt; for 1..22 sets installDir to that candidate and
+// returns (the caller retries the failed step). At 23 clears the screen,
+// writes the message and ends the program (throws ProgramExit).
+void DirectorySearchStep(Console& console, std::string& installDir, int16_t& attempt);
+
+}  // namespace quillpad

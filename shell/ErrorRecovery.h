@@ -1,0 +1,21 @@
+// The central error handler: by the ErrorKind alone it reports a division
+// by zero or an overflow on the tape, runs the printer dialog, moves the
+// install-directory search on, or ends the program.
+#pragma once
+
+#include "state/CalcState.h"
+
+namespace quillpad {
+
+enum class ErrorClass { Arithmetic, Printer, FileLocation, Unhandled };
+
+ErrorClass ClassOf(int kind);
+
+// The handler's decision for one failure (may end the program instead).
+StepAnswer HandleError(CalcState& state, int kind);
+// Installs HandleError as the state's ErrorHandler.
+void InstallErrorHandler(CalcState& state);
+// The printer box: Enter answers retry (PrintEnabled set), Esc skip.
+StepAnswer PrinterDialog(CalcState& state);
+
+}  // namespace quillpad

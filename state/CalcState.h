@@ -1,0 +1,82 @@
+// CalcState: the one record of all calculator state for a whole run, with
+// the console it works on and the error handler that start-up installs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "console/Console.h"
+#include "console/Failure.h"
+#include "console/KeyCode.h"
+
+namespace quillpad {
+
+// The tape's lines, oldest first, in slots 1..195 (slot 0 is unused).
+struct TapeStore {
+  static constexpr int Slots = 195;
+  std::array<std::string, Slots + 1> Lines{};
+  int16_t LineCount = 0;     // lines 1..LineCount are the tape
+  int16_t TapeViewLine = 0;  // line shown on the bottom row of the window
+};
+
+inline constexpr const char* NoOp = "   ";
+inline constexpr const char* AddOp = "  +";
+inline constexpr const char* SubtractOp = "  -";
+inline constexpr const char* MultiplyOp = "  x";
+inline constexpr const char* DivideOp = "  \xF6";
+inline constexpr const char* PowerOp = "  n";
+inline constexpr const char* ResultOp = "  =";
+
+struct CalcState {
+  explicit CalcState(Console& console) : console(console) {}
+
+  Console& console;
+  // Decides what becomes of a failed step (installed by start-up).
+  ErrorHandlerFn ErrorHandler;
+
+  // Start-up, install directory and hand-off.
+  double PiValue = 3.1415926536;
+  int16_t DirSearchAttempt = 0;
+  std::string InstallDir = "C:\\CALC\\";
+  bool HelpRequested = false;
+  std::string TitleText = "QUILLPAD  1.3";
+  KeyCode LastKey;
+
+  // Entry register and pending-operation arithmetic.
+  double XRegister = 0;
+  double Accumulator = 0;
+  double Operand = 0;
+  std::string EntryBuffer;
+  int16_t EntryLength = 0;  // 0: the entry is empty, whatever EntryBuffer holds
+  std::string PendingOp = NoOp;
+  int16_t ChainLength = 0;
+  int16_t QuadrantNumber = 0;  // n of the last trigonometric key
+
+  // Registers.
+  double MemoryRegister = 0;
+  std::array<double, 7> ConstantRegisters{};  // C1..C6 in slots 1..6
+
+  // Decimal display.
+  int16_t DecimalPlaces = 2;
+  std::string DecimalSample = "    .00";
+  std::string DisplayMask = "##############.##";
+
+  TapeStore Tape;
+
+  float ScreenSaverDelay = 0;
+  bool PrintEnabled = true;
+};
+
+// Runs one fallible step through the installed error handler (retry, skip
+// or the end of the program); true when the step ran to its end.
+inline bool RunStep(CalcState& state, const std::function<void()>& step) {
+  return RunStep(state.ErrorHandler, step);
+}
+
+// The value of a double operation, or Failure{6} when it left the double
+// range (an infinite or undefined result).
+double CheckedResult(double value);
+
+}  // namespace quillpad
