@@ -19,5 +19,8 @@ std::string MapDosPath(std::string_view dosPath, const std::string& driveRoot);
 
 // The ErrorKind for an errno value of a file or exec operation.
 int ErrorKindFromErrno(int error);
+// The same for an operation on linuxPath: a missing file whose folder is
+// missing too is a path not found (76), not a file not found (53).
+int ErrorKindForPath(int error, const std::string& linuxPath);
 
 }  // namespace quillpad
