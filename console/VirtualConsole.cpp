@@ -110,6 +110,7 @@ void VirtualConsole::Advance(double seconds) {
 }
 
 KeyCode VirtualConsole::PollKey() {
+  if (hungUp_) return KeyCode::Char(Key::Esc);
   if (keys_.empty()) return KeyCode();
   KeyCode key = keys_.front();
   keys_.pop_front();

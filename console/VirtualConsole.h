@@ -53,6 +53,9 @@ class VirtualConsole : public Console {
   // Every printer output fails with kind until cleared with 0.
   void SetPrinterFailure(int kind) { printerFailure_ = kind; }
 
+  // The terminal goes away (as on SIGHUP): from now on PollKey answers Esc.
+  void HangUp() { hungUp_ = true; }
+
   // --- What happened ---
   const std::vector<std::string>& StartedPrograms() const { return started_; }
   int Beeps() const { return beeps_; }
@@ -63,6 +66,7 @@ class VirtualConsole : public Console {
 
   // --- Console ---
   void Beep() override { ++beeps_; }
+  bool HangupRequested() const override { return hungUp_; }
   KeyCode PollKey() override;
   void WaitForInput(double maxSeconds = -1) override;
   float TimeOfDaySeconds() override;
@@ -100,6 +104,7 @@ class VirtualConsole : public Console {
   int printerFailure_ = 0;
   std::vector<std::string> started_;
   int beeps_ = 0;
+  bool hungUp_ = false;
 };
 
 }  // namespace quillpad

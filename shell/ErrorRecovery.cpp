@@ -1,0 +1,117 @@
+// The central error handler and the printer dialog.
+#include "shell/ErrorRecovery.h"
+
+#include "engine/Entry.h"
+#include "screen/DateTime.h"
+#include "screen/MainScreen.h"
+#include "shell/DirectorySearch.h"
+#include "shell/StartUp.h"
+
+namespace quillpad {
+
+ErrorClass ClassOf(int kind) {
+  switch (kind) {
+    case ErrorKind::Overflow:
+    case ErrorKind::DivisionByZero:
+      return ErrorClass::Arithmetic;
+    // The printer class is tested first: 57 and 70 lead to the printer
+    // dialog also when they come from a disk.
+    case ErrorKind::DeviceTimeout:
+    case ErrorKind::DeviceFault:
+    case ErrorKind::OutOfPaper:
+    case ErrorKind::DeviceIOError:
+    case ErrorKind::DeviceUnavailable:
+    case ErrorKind::PermissionDenied:
+      return ErrorClass::Printer;
+    case ErrorKind::InvalidFileOrHandle:
+    case ErrorKind::FileNotFound:
+    case ErrorKind::MalformedFileName:
+    case ErrorKind::AccessError:
+    case ErrorKind::PathNotFound:
+      return ErrorClass::FileLocation;
+    default:
+      return ErrorClass::Unhandled;
+  }
+}
+
+StepAnswer HandleError(CalcState& state, int kind) {
+  switch (ClassOf(kind)) {
+    case ErrorClass::Arithmetic:
+      if (kind == ErrorKind::DivisionByZero) {
+        ReportDivisionByZero(state);
+      } else if (state.ChainLength > 0) {
+        ReportOverflow(state);
+      }
+      return StepAnswer::Skip;
+    case ErrorClass::Printer:
+      return PrinterDialog(state);
+    case ErrorClass::FileLocation:
+      DirectorySearchStep(state.console, state.InstallDir, state.DirSearchAttempt);
+      return StepAnswer::Retry;
+    case ErrorClass::Unhandled:
+      break;
+  }
+  EndAfterError(state, kind);
+  return StepAnswer::Skip;  // not reached: EndAfterError ends the program
+}
+
+void InstallErrorHandler(CalcState& state) {
+  state.ErrorHandler = [&state](int kind) { return HandleError(state, kind); };
+}
+
+namespace {
+
+void DrawPrinterBox(Console& console) {
+  const std::string frame(32, '\xCD');
+  auto row = [&](int r, const std::string& text) {
+    console.MoveCursor(r, 23);
+    console.WriteText(text);
+  };
+  console.SetColours(15, 4);
+  row(18, "\xC9" + frame + "\xBB");
+  row(19, "\xBA");
+  console.SetColours(31, 4);
+  console.WriteText("    Printer is not responding   ");
+  console.SetColours(15, 4);
+  console.WriteText("\xBA");
+  row(20, "\xBA" + std::string(32, ' ') + "\xBA");
+  row(21, "\xBA Please correct and press Enter \xBA");
+  row(22, "\xBA *** or press Esc to cancel *** \xBA");
+  row(23, "\xC8" + frame + "\xBC");
+}
+
+void ClosePrinterBox(CalcState& state) {
+  Console& console = state.console;
+  console.SetColours(0, 0);
+  for (int r = 18; r <= 23; ++r) {
+    console.MoveCursor(r, 23);
+    console.WriteText(std::string(34, ' '));
+  }
+  DrawLegendBoxes(state);
+  DrawKeypad(state);
+}
+
+}  // namespace
+
+StepAnswer PrinterDialog(CalcState& state) {
+  Console& console = state.console;
+  DrawPrinterBox(console);
+  state.LastKey = KeyCode();
+  for (;;) {
+    if (state.LastKey == KeyCode::Char(Key::Enter)) {
+      ClosePrinterBox(state);
+      state.PrintEnabled = true;
+      return StepAnswer::Retry;
+    }
+    if (state.LastKey == KeyCode::Char(Key::Esc)) {
+      ClosePrinterBox(state);
+      state.PrintEnabled = false;
+      return StepAnswer::Skip;
+    }
+    state.LastKey = console.PollKey();
+    ShowDateTime(console);
+    if (state.LastKey.Empty()) console.WaitForInput();
+  }
+}
+
+}  // namespace quillpad

@@ -1,0 +1,36 @@
+// The main loop. It never spins: after a pass without a key it sleeps until
+// a key, the next second of the clock or the idle timer's deadline.
+#include "shell/MainLoop.h"
+
+#include "screen/DateTime.h"
+#include "shell/KeyDispatcher.h"
+#include "shell/StartUp.h"
+#include "tape/TapeStore.h"
+
+namespace quillpad {
+
+bool MainLoopPass(CalcState& state) {
+  Console& console = state.console;
+  console.CheckEvents();
+  ShowDateTime(console);
+  state.LastKey = console.PollKey();
+  const bool gotKey = !state.LastKey.Empty();
+  if (gotKey) {
+    console.TimerOff();
+    console.TimerOn();
+  }
+  TrimTape(state);
+  if (state.LastKey == KeyCode::Char(Key::Esc)) SaveAndExit(state);
+  KeyDispatcher(state, KeyCode(state.LastKey));
+  return gotKey;
+}
+
+void MainLoop(CalcState& state) {
+  // The (empty) last key is dispatched once before the first pass.
+  KeyDispatcher(state, KeyCode(state.LastKey));
+  for (;;) {
+    if (!MainLoopPass(state)) state.console.WaitForInput();
+  }
+}
+
+}  // namespace quillpad

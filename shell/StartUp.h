@@ -1,0 +1,35 @@
+// Start-up of the calculator, its ends (Esc, the F1 hand-off to the help
+// viewer, the end after an error) and the idle-timer set-up from the delay.
+#pragma once
+
+#include "console/Console.h"
+#include "state/CalcState.h"
+
+namespace quillpad {
+
+inline constexpr const char* HelpProgramName = "QP-HELP.PR1";
+
+// Runs the whole calculator: finds InstallDir, loads CALC.DAT, draws the
+// main screen and runs the main loop. Ends only by throwing ProgramExit (or
+// by the hand-off, which replaces the program).
+void StartUp(Console& console);
+// The steps of start-up up to the first dispatch, on a given state.
+void PrepareCalculator(CalcState& state);
+
+// Writes CALC.DAT, clears the screen, then starts the help viewer when
+// HelpRequested is set, or ends the program.
+void SaveAndExit(CalcState& state);
+// The end after an error the handler does not know: nothing is saved.
+void EndAfterError(CalcState& state, int kind);
+// F1: the idle timer off, HelpRequested, SaveAndExit.
+void HelpKey(CalcState& state);
+
+// The whole seconds the idle timer runs for a delay: the delay rounded
+// half to even, brought into the timer's 1..86400 seconds; 0 when the delay
+// is 0 or less (no automatic screen saver).
+int IdleIntervalFor(float delay);
+// Sets the idle timer's interval and handler for the state's delay (or
+// none) without switching it on.
+void SetUpIdleTimer(CalcState& state);
+
+}  // namespace quillpad
