@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Shared set-up for run.sh and test.sh: installs the packages QUILLPAD needs
+# to build and test (only those that are missing) and builds into build/.
+set -euo pipefail
+
+QUILLPAD_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QUILLPAD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
+                   libbenchmark-dev tmux)
+
+quillpad_install_packages() {
+  local missing=()
+  for package in "${QUILLPAD_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+# quillpad_build DIR [cmake options...]
+quillpad_build() {
+  local dir=$1
+  shift
+  cmake -S "$QUILLPAD_TOP" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" --parallel
+}
+
+# The folder that holds the drive folders (drive C: is <root>/C).
+quillpad_drive_root() {
+  if [ -n "${XDG_DATA_HOME:-}" ] && [ "${XDG_DATA_HOME:0:1}" = "/" ]; then
+    echo "$XDG_DATA_HOME/quillpad"
+  else
+    echo "$HOME/.local/share/quillpad"
+  fi
+}

@@ -1,0 +1,314 @@
+// The calculator as a whole on the virtual console: the directory search,
+// start-up from CALC.DAT, the main loop, Esc and F1, the error handler's
+// classes and the printer dialog, and the end after an unhandled error.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/VirtualConsole.h"
+#include "shell/DirectorySearch.h"
+#include "shell/ErrorRecovery.h"
+#include "shell/KeyDispatcher.h"
+#include "shell/MainLoop.h"
+#include "shell/StartUp.h"
+#include "shell/StateFile.h"
+
+namespace quillpad {
+namespace {
+
+const std::string EmptyFile = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+
+class CalculatorRun : public ::testing::Test {
+ protected:
+  enum class Ending { KeysUsedUp, Exited };
+
+  // Starts the calculator and runs the main loop until the keys are used
+  // up or the program ends.
+  Ending Run(std::string_view keys = "") {
+    vc.Type(keys);
+    try {
+      PrepareCalculator(state);
+      MainLoop(state);
+    } catch (const ScriptEnded&) {
+      return Ending::KeysUsedUp;
+    } catch (const ProgramExit& exit) {
+      message = exit.message;
+      return Ending::Exited;
+    }
+  }
+  // Runs more keys in the running calculator.
+  Ending More(std::string_view keys) {
+    vc.Type(keys);
+    try {
+      for (;;) {
+        if (!MainLoopPass(state)) vc.WaitForInput();
+      }
+    } catch (const ScriptEnded&) {
+      return Ending::KeysUsedUp;
+    } catch (const ProgramExit& exit) {
+      message = exit.message;
+      return Ending::Exited;
+    }
+  }
+  std::string Tape(int index) const { return state.Tape.Lines[index]; }
+
+  VirtualConsole vc;
+  CalcState state{vc};
+  std::string message;
+};
+
+TEST_F(CalculatorRun, FindsCalcDatInEachCandidateDirectory) {
+  for (int attempt = 0; attempt <= 22; ++attempt) {
+    VirtualConsole console;
+    console.AddFile(std::string(InstallDirCandidates[attempt]) + "CALC.DAT", EmptyFile);
+    CalcState s{console};
+    try {
+      PrepareCalculator(s);
+    } catch (...) {
+      ADD_FAILURE() << "attempt " << attempt;
+    }
+    EXPECT_EQ(s.DirSearchAttempt, attempt);
+    EXPECT_EQ(s.InstallDir, InstallDirCandidates[attempt]);
+  }
+}
+
+TEST_F(CalculatorRun, NoCalcDatAnywhereEndsWithTheMessageAndWritesNothing) {
+  EXPECT_EQ(Run("5 Esc"), Ending::Exited);
+  EXPECT_EQ(vc.RowText(1).substr(0, 66), NotFoundMessage);
+  EXPECT_EQ(message, NotFoundMessage);
+  EXPECT_EQ(state.DirSearchAttempt, 23);
+  EXPECT_FALSE(vc.HasFile("C:\\CALC\\CALC.DAT"));
+  EXPECT_FALSE(vc.HasFile("CALC.DAT"));
+}
+
+TEST_F(CalculatorRun, CalcDatInTheCurrentDirectoryIsWrittenBackThere) {
+  vc.AddFile("CALC.DAT", "");
+  EXPECT_EQ(Run("5 + 3 Enter Esc"), Ending::Exited);
+  EXPECT_EQ(state.DirSearchAttempt, 16);
+  EXPECT_EQ(vc.FileContents("CALC.DAT"),
+            EmptyFile + "\"                5   \"\r\n\"                3  +\"\r\n"
+                        "\"                8  =\"\r\n\"                    \"\r\n");
+}
+
+TEST_F(CalculatorRun, StartsFromTheLineBeforeTheLastOne) {
+  struct Case {
+    std::string tape;
+    double value;
+  } cases[] = {
+      {"", 0},
+      {"\"                5   \"\r\n", 0},  // one line only
+      {"\"             12.5  =\"\r\n\"                    \"\r\n", 12.5},
+  };
+  for (const Case& c : cases) {
+    VirtualConsole console;
+    console.AddFile("C:\\CALC\\CALC.DAT", EmptyFile + c.tape);
+    CalcState s{console};
+    PrepareCalculator(s);
+    EXPECT_EQ(s.XRegister, c.value);
+    EXPECT_EQ(s.Accumulator, c.value);
+    EXPECT_EQ(s.DecimalPlaces, 2);
+    EXPECT_EQ(s.Tape.TapeViewLine, s.Tape.LineCount);
+  }
+}
+
+TEST_F(CalculatorRun, IdleIntervalFromTheDelay) {
+  struct Case {
+    float delay;
+    int seconds;
+  } cases[] = {{0, 0}, {-5, 0}, {60, 60}, {2.5f, 2}, {3.5f, 4}, {0.3f, 1}, {0.5f, 1},
+               {86400, 86400}, {100000, 86400}, {3.0e38f, 86400}};
+  for (const Case& c : cases) EXPECT_EQ(IdleIntervalFor(c.delay), c.seconds) << c.delay;
+}
+
+TEST_F(CalculatorRun, ADelayTheTimerCannotTakeStillStartsTheCalculator) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", "1E+30\r\n");
+  EXPECT_EQ(Run("7"), Ending::KeysUsedUp);
+  EXPECT_EQ(vc.Timer().Interval(), 86400);
+  EXPECT_TRUE(vc.Timer().IsOn());
+}
+
+TEST_F(CalculatorRun, ZeroDelayLeavesTheTimerWithoutInterval) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+  EXPECT_EQ(Run("1 2 3"), Ending::KeysUsedUp);
+  EXPECT_FALSE(vc.Timer().HasInterval());
+  EXPECT_FALSE(vc.Timer().IsOn());
+}
+
+TEST_F(CalculatorRun, TheScreenSaverComesAfterTheIdleDelay) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", "60\r\n");
+  vc.SetIdleAllowance(59);
+  EXPECT_EQ(Run(), Ending::KeysUsedUp);
+  EXPECT_NE(vc.RowText(25).find("QUILLPAD  1.3"), std::string::npos);  // still the main screen
+  vc.SetIdleAllowance(2);
+  EXPECT_EQ(More(""), Ending::KeysUsedUp);
+  EXPECT_EQ(vc.RowText(25).find("QUILLPAD  1.3"), std::string::npos);  // blanked by the saver
+  EXPECT_NE(vc.ScreenText().find("QUILLPAD  screen-saver mode"), std::string::npos);
+}
+
+TEST_F(CalculatorRun, TheMainLoopTrimsTheTapeBeforeDispatchingTheKey) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+  Run();
+  for (int i = 1; i <= 182; ++i) state.Tape.Lines[i] = "                " + std::to_string(i % 10) + "  +";
+  state.Tape.LineCount = 182;
+  EXPECT_EQ(More("C"), Ending::KeysUsedUp);
+  EXPECT_EQ(state.Tape.LineCount, 180);  // trimmed to 179, then the C line
+  EXPECT_EQ(Tape(1), "                4  +");
+  EXPECT_EQ(Tape(180), "----------------   C");
+  EXPECT_EQ(More(""), Ending::KeysUsedUp);
+  EXPECT_EQ(state.Tape.LineCount, 179);
+}
+
+TEST_F(CalculatorRun, KeysOfTheTable) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+  Run("2 x 3 X 4 * 5 Enter");
+  EXPECT_EQ(state.Accumulator, 120);
+  More("A a Tab Ins Del Ctrl+F7 Ctrl+F8 Ctrl+F9 Esc");  // all ignored but Esc
+  EXPECT_EQ(state.Tape.LineCount, 6);
+  EXPECT_FALSE(vc.StartedPrograms().size());
+}
+
+TEST_F(CalculatorRun, EscWhileScrolledSavesAtOnce) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+  EXPECT_EQ(Run("1 + 2 Enter Home Up Esc"), Ending::Exited);
+  EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT"),
+            EmptyFile + "\"                1   \"\r\n\"                2  +\"\r\n"
+                        "\"                3  =\"\r\n\"                    \"\r\n");
+  EXPECT_TRUE(vc.StartedPrograms().empty());
+  EXPECT_EQ(vc.At(1, 1).fg, 7);  // screen cleared in 7 on 0
+  EXPECT_EQ(vc.RowText(13), std::string(80, ' '));
+}
+
+TEST_F(CalculatorRun, F1SavesAndStartsTheHelpViewer) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+  vc.AddFile("C:\\CALC\\QP-HELP.PR1", "");
+  EXPECT_EQ(Run("4 M F1"), Ending::Exited);
+  ASSERT_EQ(vc.StartedPrograms().size(), 1u);
+  EXPECT_EQ(vc.StartedPrograms()[0], "C:\\CALC\\QP-HELP.PR1");
+  EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT").substr(0, 6), "0\r\n4\r\n");
+  EXPECT_FALSE(vc.Timer().IsOn());
+}
+
+TEST_F(CalculatorRun, AMissingHelpViewerMovesTheSearchOn) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+  vc.AddFile("D:\\QUILLPAD\\QP-HELP.PR1", "");
+  EXPECT_EQ(Run("F1"), Ending::Exited);
+  ASSERT_EQ(vc.StartedPrograms().size(), 1u);
+  EXPECT_EQ(vc.StartedPrograms()[0], "D:\\QUILLPAD\\QP-HELP.PR1");
+  EXPECT_EQ(state.DirSearchAttempt, 2);
+  EXPECT_TRUE(vc.HasFile("C:\\CALC\\CALC.DAT"));  // written before the hand-off
+}
+
+TEST_F(CalculatorRun, NoHelpViewerAnywhereEndsWithTheMessageAfterSaving) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+  EXPECT_EQ(Run("9 M F1"), Ending::Exited);
+  EXPECT_EQ(message, NotFoundMessage);
+  EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT").substr(0, 6), "0\r\n9\r\n");
+}
+
+TEST_F(CalculatorRun, AHangupSavesLikeEsc) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+  Run("7 M");
+  vc.HangUp();
+  EXPECT_EQ(More(""), Ending::Exited);
+  EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT").substr(0, 6), "0\r\n7\r\n");
+}
+
+TEST_F(CalculatorRun, DiskFullAtExitKeepsTheOldFileAndEnds) {
+  const std::string old = "0\r\n5\r\n";
+  vc.AddFile("C:\\CALC\\CALC.DAT", old);
+  vc.FailNextCommit(ErrorKind::DiskFull);
+  EXPECT_EQ(Run("8 M Esc"), Ending::Exited);
+  EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT"), old);
+  EXPECT_NE(message.find("61"), std::string::npos);
+  EXPECT_FALSE(vc.FileOpen());
+}
+
+TEST_F(CalculatorRun, AnUnreadableCalcDatShowsThePrinterDialog) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", "0\r\n5\r\n");
+  vc.FailNextOpen(ErrorKind::PermissionDenied);
+  vc.Type("Esc");  // cancel: the calculator goes on without the file
+  EXPECT_EQ(Run(), Ending::KeysUsedUp);
+  EXPECT_EQ(state.MemoryRegister, 0);
+  EXPECT_FALSE(state.PrintEnabled);
+}
+
+TEST_F(CalculatorRun, ErrorClassesByKind) {
+  struct Case {
+    int kind;
+    ErrorClass cls;
+  } cases[] = {{6, ErrorClass::Arithmetic},   {11, ErrorClass::Arithmetic}, {24, ErrorClass::Printer},
+               {25, ErrorClass::Printer},     {27, ErrorClass::Printer},    {57, ErrorClass::Printer},
+               {68, ErrorClass::Printer},     {70, ErrorClass::Printer},    {52, ErrorClass::FileLocation},
+               {53, ErrorClass::FileLocation}, {64, ErrorClass::FileLocation}, {75, ErrorClass::FileLocation},
+               {76, ErrorClass::FileLocation}, {5, ErrorClass::Unhandled},  {61, ErrorClass::Unhandled},
+               {171, ErrorClass::Unhandled}};
+  for (const Case& c : cases) EXPECT_EQ(ClassOf(c.kind), c.cls) << c.kind;
+}
+
+class PrinterDialogTest : public CalculatorRun {
+ protected:
+  void SetUp() override {
+    vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+    Run();
+  }
+  // Runs a printer step that fails until the key script has been read.
+  int Attempts(std::string_view keys, bool& completed) {
+    vc.SetPrinterFailure(ErrorKind::DeviceUnavailable);
+    vc.Type(keys);
+    int attempts = 0;
+    completed = RunStep(state, [&] {
+      ++attempts;
+      if (attempts == 2) vc.SetPrinterFailure(0);  // the user switched the printer on
+      vc.PrinterWrite(" ");
+    });
+    return attempts;
+  }
+};
+
+TEST_F(PrinterDialogTest, EnterRetriesAndEscSkips) {
+  bool completed = false;
+  EXPECT_EQ(Attempts("x 5 Enter", completed), 2);
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(state.PrintEnabled);
+  EXPECT_EQ(vc.PrinterBytes(), " ");
+  EXPECT_EQ(Attempts("Esc", completed), 1);
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(state.PrintEnabled);
+}
+
+TEST_F(PrinterDialogTest, TheBoxAndWhatIsRedrawnAfterIt) {
+  vc.SetPrinterFailure(ErrorKind::DeviceTimeout);
+  vc.SetIdleAllowance(5);
+  try {
+    RunStep(state, [&] { vc.PrinterWrite("x"); });
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_EQ(vc.RowText(18).substr(22, 34), "\xC9" + std::string(32, '\xCD') + "\xBB");
+  EXPECT_EQ(vc.RowText(19).substr(22, 34), "\xBA    Printer is not responding   \xBA");
+  EXPECT_EQ(vc.RowText(21).substr(22, 34), "\xBA Please correct and press Enter \xBA");
+  EXPECT_EQ(vc.RowText(22).substr(22, 34), "\xBA *** or press Esc to cancel *** \xBA");
+  EXPECT_EQ(vc.RowText(23).substr(22, 34), "\xC8" + std::string(32, '\xCD') + "\xBC");
+  EXPECT_EQ(vc.At(19, 23).fg, 15);
+  EXPECT_EQ(vc.At(19, 30).fg, 31);  // the message blinks
+  EXPECT_EQ(vc.At(19, 30).bg, 4);
+
+  // Esc closes it: the keypad and legends are back, the corners black.
+  VirtualConsole fresh;
+  fresh.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+  CalcState s{fresh};
+  PrepareCalculator(s);
+  const std::string before = fresh.ScreenText();
+  const Cell corner = fresh.At(20, 26);
+  fresh.SetPrinterFailure(ErrorKind::DeviceTimeout);
+  fresh.Type("Esc");
+  RunStep(s, [&] { fresh.PrinterWrite("x"); });
+  // Every cell the box covered is as it was before, glyph and colour.
+  for (int row = 18; row <= 23; ++row) {
+    EXPECT_EQ(fresh.ScreenText().substr((row - 1) * 81, 80), before.substr((row - 1) * 81, 80)) << row;
+  }
+  EXPECT_EQ(fresh.At(20, 26), corner);
+  EXPECT_EQ(fresh.At(18, 27).bg, 3);
+}
+
+}  // namespace
+}  // namespace quillpad

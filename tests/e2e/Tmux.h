@@ -1,0 +1,186 @@
+// A private tmux server for the end-to-end tests: starts a program in an
+// 80 x 25 pane with its own HOME, types keys as a person would and reads the
+// screen back, glyphs and colours, waiting for screen conditions (never for
+// a fixed time).
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace quillpad::e2e {
+
+// One screen cell as the terminal shows it: a UTF-8 glyph and the SGR
+// colours (-1 for the default colour).
+struct TermCell {
+  std::string glyph = " ";
+  int fg = -1;
+  int bg = -1;
+  bool blink = false;
+  bool bold = false;
+};
+
+inline std::string Shell(const std::string& command, int* status = nullptr) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  int rc = pclose(pipe);
+  if (status != nullptr) *status = rc;
+  return output;
+}
+
+inline std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
+class Tmux {
+ public:
+  explicit Tmux(const std::string& name) : socket_("quillpad-e2e-" + name + "-" + std::to_string(getpid())) {}
+  ~Tmux() { Shell(Base() + " kill-server 2>/dev/null"); }
+
+  // Starts command in a new 80 x 25 session in folder dir with the
+  // environment assignments env ("HOME=/x TERM=screen").
+  void Start(const std::string& command, const std::string& dir, const std::string& env) {
+    Shell(Base() + " -f /dev/null new-session -d -s t -x 80 -y 25 -c " + Quote(dir) + " " +
+          Quote("exec env " + env + " " + command));
+    Shell(Base() + " set-option -g escape-time 10");
+    Shell(Base() + " set-option -g remain-on-exit on");
+    Shell(Base() + " set-option -g status off");
+    Shell(Base() + " resize-window -t t -x 80 -y 25 2>/dev/null");
+  }
+  // tmux key names: "5", "Enter", "Escape", "F1", "S-F4", "C-F10", "Up", "BSpace".
+  void Send(const std::vector<std::string>& keys) {
+    std::string command = Base() + " send-keys -t t";
+    for (const std::string& key : keys) command += " " + Quote(key);
+    Shell(command);
+  }
+  // Literal text, character by character.
+  void Type(const std::string& text) { Shell(Base() + " send-keys -t t -l " + Quote(text)); }
+  void Resize(int columns, int rows) {
+    Shell(Base() + " resize-window -t t -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+
+  // The screen as text, one line per row (trailing blanks dropped by tmux).
+  std::string Text() { return Shell(Base() + " capture-pane -p -t t"); }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    std::string text = Text();
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    while (lines.size() < 25) lines.emplace_back();
+    return lines;
+  }
+  // The screen with colours: rows of cells parsed from capture-pane -e.
+  std::vector<std::vector<TermCell>> Cells();
+  bool PaneDead() { return Shell(Base() + " display -p -t t '#{pane_dead}'").rfind("1", 0) == 0; }
+  int PanePid() { return std::atoi(Shell(Base() + " display -p -t t '#{pane_pid}'").c_str()); }
+  void KillSession() { Shell(Base() + " kill-session -t t"); }
+
+  // Waits until condition holds on the screen text, at most timeout.
+  bool WaitFor(const std::function<bool(const std::string&)>& condition,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      if (condition(Text())) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  bool WaitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+    return WaitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
+  }
+  bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (!PaneDead()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+ private:
+  std::string Base() const { return "tmux -L " + socket_; }
+  std::string socket_;
+};
+
+// Applies one SGR parameter list to the pen.
+inline void ApplySgr(const std::string& params, TermCell& pen) {
+  std::vector<int> codes;
+  std::size_t start = 0;
+  while (start <= params.size()) {
+    std::size_t end = params.find_first_of(";:", start);
+    if (end == std::string::npos) end = params.size();
+    codes.push_back(end > start ? std::atoi(params.substr(start, end - start).c_str()) : 0);
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    int c = codes[i];
+    if (c == 0) pen = TermCell{};
+    else if (c == 1) pen.bold = true;
+    else if (c == 5) pen.blink = true;
+    else if (c == 22) pen.bold = false;
+    else if (c == 25) pen.blink = false;
+    else if (c >= 30 && c <= 37) pen.fg = c - 30;
+    else if (c == 39) pen.fg = -1;
+    else if (c >= 40 && c <= 47) pen.bg = c - 40;
+    else if (c == 49) pen.bg = -1;
+    else if (c >= 90 && c <= 97) pen.fg = c - 90 + 8;
+    else if (c >= 100 && c <= 107) pen.bg = c - 100 + 8;
+    else if ((c == 38 || c == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
+      (c == 38 ? pen.fg : pen.bg) = codes[i + 2];
+      i += 2;
+    }
+  }
+}
+
+inline std::vector<std::vector<TermCell>> Tmux::Cells() {
+  std::string text = Shell(Base() + " capture-pane -p -e -t t");
+  std::vector<std::vector<TermCell>> rows(1);
+  TermCell pen;
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (c == 0x1b && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t end = text.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+      if (end == std::string::npos) break;
+      if (text[end] == 'm') ApplySgr(text.substr(i + 2, end - i - 2), pen);
+      i = end + 1;
+    } else {
+      std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      TermCell cell = pen;
+      cell.glyph = text.substr(i, length);
+      rows.back().push_back(cell);
+      i += length;
+    }
+  }
+  rows.resize(25);
+  for (auto& row : rows) {
+    // tmux leaves out trailing default blanks: fill them in.
+    while (row.size() < 80) row.push_back(TermCell{});
+  }
+  return rows;
+}
+
+}  // namespace quillpad::e2e

@@ -1,0 +1,253 @@
+// The built programs in a real terminal (tmux, 80 x 25): keys typed as a
+// person types them, the screen read back with its colours, CALC.DAT
+// checked byte for byte, and the hand-off between the two programs.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/Tmux.h"
+
+namespace quillpad::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string EmptyFile = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+
+// DOS colour number -> the terminal's (ANSI) colour number.
+int Ansi(int dos) {
+  static const int base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return base[dos & 7] + (dos & 8);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    home = fs::temp_directory_path() / ("quillpad-e2e-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(home);
+    calc = home / ".local/share/quillpad/C/CALC";
+    fs::create_directories(calc);
+    fs::copy_file(QUILLPAD_CALCULATOR, calc / "QUILLPAD.EXE");
+    fs::copy_file(QUILLPAD_HELPVIEWER, calc / "QP-HELP.PR1");
+  }
+  void TearDown() override {
+    tmux.reset();
+    if (!home.empty()) fs::remove_all(home);
+  }
+  void WriteCalcDat(const std::string& contents) { std::ofstream(calc / "CALC.DAT", std::ios::binary) << contents; }
+  std::string CalcDat() { return ReadFile(calc / "CALC.DAT"); }
+
+  // Starts the installed calculator under the given TERM and waits for its
+  // complete main screen.
+  void StartCalculator(const std::string& term = "tmux-256color") {
+    tmux = std::make_unique<Tmux>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    tmux->Start((calc / "QUILLPAD.EXE").string(), home.string(),
+                "-u XDG_DATA_HOME HOME=" + home.string() + " TERM=" + term + " LANG=C.UTF-8");
+  }
+  bool MainScreenShown() {
+    return tmux->WaitFor([](const std::string& s) {
+      return s.find("<Esc> = Quit") != std::string::npos && s.find("QUILLPAD  1.3") != std::string::npos &&
+             s.find("Shift+F10> = PI") != std::string::npos;
+    });
+  }
+  // Row 13, the display line, columns 30-50.
+  std::string DisplayLine() {
+    std::string row = tmux->Lines()[12];
+    // Columns are characters; the display line stands left of any box glyph.
+    std::u32string wide;
+    for (std::size_t i = 0; i < row.size();) {
+      unsigned char c = static_cast<unsigned char>(row[i]);
+      std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      wide.push_back(c < 0x80 ? c : U'#');
+      i += length;
+    }
+    std::string text;
+    for (std::size_t column = 29; column < 50 && column < wide.size(); ++column) text += static_cast<char>(wide[column]);
+    return text;
+  }
+  bool DisplayShows(const std::string& value) {
+    return tmux->WaitFor([&](const std::string&) { return DisplayLine().find(value) != std::string::npos; });
+  }
+
+  fs::path home;
+  fs::path calc;
+  std::unique_ptr<Tmux> tmux;
+};
+
+TEST_F(Terminal, MainScreenAsThePictureShowsIt) {
+  WriteCalcDat("");
+  StartCalculator();
+  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+  const char* expected[] = {
+      " <Ctrl+F10> = to change constant registers                         <Esc> = Quit",
+      "",
+      "╒══ Constant Registers══╕  ╔═══════════════════════╗  ╒════ Decimal Display════╕",
+      "│<Ctrl+F1> =0           │  ║↑                     ↑║  │     ◄══     .00 ══►    │",
+      "│<Ctrl+F2> =0           │  ║▒                     ▒║  │use arrow keys to change│",
+      "│<Ctrl+F3> =0           │  ║░                     ░║  ╘════════════════════════╛",
+      "│<Ctrl+F4> =0           │  ║░                     ░║",
+      "│<Ctrl+F5> =0           │  ║░                     ░║  ╒════════════════════════╕",
+      "│<Ctrl+F6> =0           │  ║░                     ░║  │ M =  0                 │",
+      "╘═══════════════════════╛  ║░                     ░║  ╘════════════════════════╛",
+      "                           ║↓                     ↓║",
+      "╒═══════════════════════╕  ╠═══════════════════════╣  ╒════════════════════════╕",
+      "│<F1>  = Help           │  ║              0.00     ║  │<Shift+F1>  = Save Tape │",
+      "│<F2>  = Clear Tape     │  ║ ╔═══╦═══╦═══╦═══╦═══╗ ║  │<Shift+F2>  = X ◄─► M   │",
+      "│<F3>  = Print Tape     │  ║ ║ C ║ 7 ║ 8 ║ 9 ║ X ║ ║  │<Shift+F3>  = Linear Fit│",
+      "│<F4>  = +/- Change Sign│  ║ ╠═══╬═══╬═══╬═══╬═══╣ ║  │<Shift+F4>  = 1/x       │",
+      "│<F5>  = √ Square Root  │  ║ ║ M ║ 4 ║ 5 ║ 6 ║ ÷ ║ ║  │<Shift+F5>  = x²        │",
+      "│<F6>  = SINe           │  ║ ╠═══╬═══╬═══╬═══╬═══╣ ║  │<Shift+F6>  = xⁿ        │",
+      "│<F7>  = COSine         │  ║ ║ R ║ 1 ║ 2 ║ 3 ║ - ║ ║  │<Shift+F7>  = Loan Pmt. │",
+      "│<F8>  = TANgent        │  ║ ╠═══╬═══╩═══╬═══╬═══╣ ║  │<Shift+F8>  = Loan Bal. │",
+      "│<F9>  = LOG            │  ║ ║ = ║   0   ║ . ║ + ║ ║  │<Shift+F9>  = Message   │",
+      "│<F10> = ln             │  ║ ╚═══╩═══════╩═══╩═══╝ ║  │<Shift+F10> = PI        │",
+      "╘═══════════════════════╛  ╚═══════════════════════╝  ╘════════════════════════╛",
+      "",
+  };
+  std::vector<std::string> lines = tmux->Lines();
+  for (int row = 0; row < 24; ++row) {
+    std::string line = lines[row];
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_EQ(line, expected[row]) << "row " << row + 1;
+  }
+  EXPECT_NE(lines[24].find("QUILLPAD  1.3"), std::string::npos);
+
+  // Colours of the zones, as the terminal shows them.
+  auto cells = tmux->Cells();
+  struct Zone {
+    int row, column, fg, bg;
+  } zones[] = {
+      {1, 5, 1, 7},    {3, 5, 15, 1},  {4, 13, 11, 1}, {3, 30, 1, 3},  {4, 29, 7, 0},   {5, 29, 3, 0},
+      {13, 45, 1, 7},  {3, 60, 7, 1},  {4, 66, 0, 7},  {9, 57, 15, 1}, {9, 62, 0, 7},   {13, 5, 7, 1},
+      {13, 60, 7, 1},  {15, 32, 8, 3}, {15, 36, 0, 3}, {15, 48, 4, 3}, {21, 32, 4, 3},  {25, 40, 15, 4},
+  };
+  for (const Zone& z : zones) {
+    const TermCell& cell = cells[z.row - 1][z.column - 1];
+    EXPECT_EQ(cell.fg, Ansi(z.fg)) << "fg at " << z.row << "," << z.column;
+    EXPECT_EQ(cell.bg, Ansi(z.bg)) << "bg at " << z.row << "," << z.column;
+  }
+}
+
+TEST_F(Terminal, ArithmeticIsSavedByteForByteOnEsc) {
+  WriteCalcDat("");
+  StartCalculator();
+  ASSERT_TRUE(MainScreenShown());
+  tmux->Type("5+3-2");
+  tmux->Send({"Enter"});
+  ASSERT_TRUE(DisplayShows("6.00")) << tmux->Text();
+  tmux->Send({"Escape"});
+  ASSERT_TRUE(tmux->WaitForExit());
+  EXPECT_EQ(CalcDat(), EmptyFile +
+                           "\"                5   \"\r\n\"                3  +\"\r\n\"2  -\"\r\n"
+                           "\"                6  =\"\r\n\"                    \"\r\n");
+}
+
+TEST_F(Terminal, NoCalcDatLeavesTheMessageOnACleanTerminal) {
+  StartCalculator();
+  ASSERT_TRUE(tmux->WaitForExit());
+  EXPECT_NE(tmux->Text().find("Can not find QUILLPAD files, they must be in a QUILLPAD directory."),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(calc / "CALC.DAT"));
+}
+
+TEST_F(Terminal, KeysDecodeUnderEachTerminalType) {
+  for (const char* term : {"tmux-256color", "xterm-256color", "screen", "linux"}) {
+    SCOPED_TRACE(term);
+    WriteCalcDat("");
+    StartCalculator(term);
+    ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+    tmux->Type("4");
+    tmux->Send({"S-F4"});  // reciprocal
+    ASSERT_TRUE(DisplayShows("0.25")) << tmux->Text();
+    tmux->Type("2");
+    tmux->Send({"S-F6"});  // power
+    tmux->Type("10");
+    tmux->Send({"Enter"});
+    ASSERT_TRUE(DisplayShows("1024.00")) << tmux->Text();
+    tmux->Type("16");
+    tmux->Send({"F5"});  // square root
+    ASSERT_TRUE(DisplayShows("4.00")) << tmux->Text();
+    tmux->Send({"Left", "Left"});  // four places
+    ASSERT_TRUE(DisplayShows("4.0000")) << tmux->Text();
+    tmux->Type("9");
+    tmux->Send({"BSpace"});
+    tmux->Type("3");
+    tmux->Send({"Enter"});
+    ASSERT_TRUE(DisplayShows("3.0000")) << tmux->Text();
+    tmux->Send({"Home", "End", "PPage", "NPage", "F2"});  // F2 clears the tape
+    ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return s.find("1024") == std::string::npos; }))
+        << tmux->Text();
+    tmux->Send({"Escape"});
+    ASSERT_TRUE(tmux->WaitForExit()) << tmux->Text();
+    EXPECT_EQ(CalcDat(), EmptyFile);
+    tmux.reset();
+  }
+}
+
+TEST_F(Terminal, HandsOverToTheHelpViewerAndBack) {
+  WriteCalcDat("");
+  StartCalculator();
+  ASSERT_TRUE(MainScreenShown());
+  tmux->Type("12M");
+  tmux->Send({"F1"});
+  ASSERT_TRUE(tmux->WaitForText("QUILLPAD HELP INDEX")) << tmux->Text();
+  const std::string written = CalcDat();
+  EXPECT_NE(written.find("\r\n12\r\n"), std::string::npos);
+  tmux->Send({"Down", "Right", "Enter"});
+  ASSERT_TRUE(tmux->WaitForText("<Enter> return to help index")) << tmux->Text();
+  EXPECT_NE(tmux->Text().find("<Shift + F2>  X←→M"), std::string::npos) << tmux->Text();
+  tmux->Send({"Enter"});
+  ASSERT_TRUE(tmux->WaitForText("QUILLPAD HELP INDEX"));
+  tmux->Send({"Escape"});
+  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+  EXPECT_NE(tmux->Lines()[8].find("M =  12"), std::string::npos) << tmux->Text();
+  EXPECT_NE(tmux->Text().find("12.00  M"), std::string::npos) << tmux->Text();
+  EXPECT_EQ(CalcDat(), written);
+  tmux->Send({"Escape"});
+  ASSERT_TRUE(tmux->WaitForExit());
+  EXPECT_EQ(CalcDat(), written);
+}
+
+TEST_F(Terminal, ASmallTerminalSaysSoAndTheScreenComesBack) {
+  WriteCalcDat("");
+  StartCalculator();
+  ASSERT_TRUE(MainScreenShown());
+  tmux->Resize(60, 20);
+  ASSERT_TRUE(tmux->WaitForText("80 x 25")) << tmux->Text();
+  tmux->Type("7");
+  tmux->Resize(80, 25);
+  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+  ASSERT_TRUE(DisplayShows("7")) << tmux->Text();
+}
+
+TEST_F(Terminal, ClosingTheTerminalSavesTheTape) {
+  WriteCalcDat("");
+  StartCalculator();
+  ASSERT_TRUE(MainScreenShown());
+  tmux->Type("7M");
+  ASSERT_TRUE(tmux->WaitForText("7.00  M"));
+  tmux->KillSession();  // the pane's program gets SIGHUP
+  bool saved = false;
+  for (int i = 0; i < 250 && !saved; ++i) {
+    saved = CalcDat().rfind("0\r\n7\r\n", 0) == 0;
+    if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(saved) << CalcDat();
+}
+
+}  // namespace
+}  // namespace quillpad::e2e
