@@ -39,8 +39,15 @@ TEST(KeyStorm, HundredThousandRandomKeys) {
   std::mt19937 random(20261220);
   std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
   for (int i = 0; i < 100000; ++i) {
-    vc.PushKey(keys[pick(random)]);
+    const KeyCode key = keys[pick(random)];
+    vc.PushKey(key);
+    // The space bar's screen saver drops two keys, ends on the next, then
+    // drops three more.
+    if (key == KeyCode::Char(Key::Space)) {
+      for (int k = 0; k < 6; ++k) vc.PushKey(KeyCode::Char('A'));
+    }
     MainLoopPass(state);
+    ASSERT_EQ(vc.PendingKeys(), 0u) << "key " << i;
     ASSERT_LE(state.Tape.LineCount, TapeStore::Slots) << "key " << i;
     ASSERT_LE(state.EntryBuffer.size(), 18u) << "key " << i;
   }
