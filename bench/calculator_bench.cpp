@@ -1,0 +1,71 @@
+// Benchmarks of the work behind one key: a full main-screen redraw, a tape
+// window redraw with a full tape, reading a 179-line CALC.DAT, and keys
+// through the main loop.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "console/VirtualConsole.h"
+#include "screen/MainScreen.h"
+#include "shell/MainLoop.h"
+#include "shell/StartUp.h"
+#include "shell/StateFile.h"
+#include "tape/TapeWindow.h"
+
+namespace quillpad {
+namespace {
+
+std::string FullCalcDat() {
+  std::string file = "60\r\n12.5\r\n0\r\n3.1415926536\r\n0\r\n0\r\n0\r\n0\r\n";
+  for (int i = 1; i <= 179; ++i) {
+    file += i % 3 == 0 ? "\"       " + std::to_string(i * 1234.5678) + "  =\"\r\n"
+                       : "\"" + std::to_string(i) + ".25  +\"\r\n";
+  }
+  return file;
+}
+
+void BM_StartUpWithFullTape(benchmark::State& run) {
+  const std::string file = FullCalcDat();
+  for (auto _ : run) {
+    VirtualConsole vc;
+    vc.AddFile("C:\\CALC\\CALC.DAT", file);
+    CalcState state{vc};
+    PrepareCalculator(state);
+    benchmark::DoNotOptimize(state.Tape.LineCount);
+  }
+}
+BENCHMARK(BM_StartUpWithFullTape);
+
+void BM_RedrawTape(benchmark::State& run) {
+  VirtualConsole vc;
+  vc.AddFile("C:\\CALC\\CALC.DAT", FullCalcDat());
+  CalcState state{vc};
+  PrepareCalculator(state);
+  for (auto _ : run) RedrawTape(state, state.Tape.LineCount);
+}
+BENCHMARK(BM_RedrawTape);
+
+void BM_DrawMainScreen(benchmark::State& run) {
+  VirtualConsole vc;
+  vc.AddFile("C:\\CALC\\CALC.DAT", FullCalcDat());
+  CalcState state{vc};
+  PrepareCalculator(state);
+  for (auto _ : run) DrawMainScreen(state);
+}
+BENCHMARK(BM_DrawMainScreen);
+
+void BM_KeysThroughTheMainLoop(benchmark::State& run) {
+  VirtualConsole vc;
+  vc.AddFile("C:\\CALC\\CALC.DAT", FullCalcDat());
+  CalcState state{vc};
+  PrepareCalculator(state);
+  for (auto _ : run) {
+    vc.Type("1 2 . 5 + 3 Enter");
+    while (vc.PendingKeys() > 0) MainLoopPass(state);
+  }
+  run.SetItemsProcessed(run.iterations() * 6);
+}
+BENCHMARK(BM_KeysThroughTheMainLoop);
+
+}  // namespace
+}  // namespace quillpad
