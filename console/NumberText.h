@@ -37,10 +37,10 @@ std::string FormatWithMask(std::string_view mask, double value);
 // Rounds half to even into -32768..32767; outside throws Failure{6}.
 int16_t RoundToInteger16(double value);
 
-// Rounds the decimal form of v to eight places with floor(v*1e8 + 0.5)
-// inside the fixed-point range (see the engine), exactly on its digits.
+// The double nearest floor(x * 1e8 + 0.5) / 1e8, where x is the exact
+// decimal value of DigitsOf(v) (not the binary double).
 double RoundDecimalHalfUp8(double v);
-// floor(v*1e8 + 0.00000005) / 1e8, exactly on the decimal digits of v.
+// The double nearest floor(x * 1e8 + 0.00000005) / 1e8, x as above.
 double FloorDecimal8(double v);
 
 // Plain number printing: NumberToText and one blank; moves to column 1 of

@@ -1,0 +1,82 @@
+// libFuzzer target for the text-to-number rule and the texts made from its
+// result: reading never fails except by overflow, the number text of what was
+// read reads back, and format masks (also the fuzzed text as a mask) hold.
+// Built apart from the main build with clang (see fuzz/CMakeLists.txt):
+//   cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ && cmake --build build-fuzz
+//   build-fuzz/text_to_number_fuzz -max_total_time=60
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "console/Failure.h"
+#include "console/NumberText.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// The masks the calculator uses for the display and the tape.
+constexpr std::string_view SystemMasks[] = {
+    "#################", "###############.#", "##############.##", "#############.###",
+    "############.####", "###########.#####", "##########.######", "_ _ _ ##.######^^^^^",
+    " _ _ ##.######^^^^^"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quillpad;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  double value = 0;
+  try {
+    value = TextToNumber(text);
+  } catch (const Failure& failure) {
+    Check(failure.kind == ErrorKind::Overflow);
+    return 0;
+  }
+  Check(std::isfinite(value));
+
+  // The written form reads back as the value or, where only 17 digits name
+  // the value exactly, as a neighbour whose own text is then stable.
+  const std::string written = NumberToText(value);
+  Check(written.size() <= 23);
+  const double back = TextToNumber(written);
+  Check(std::fabs(back - value) <= std::fabs(value) * 1e-15);
+  Check(TextToNumber(NumberToText(back)) == back);
+  // A normal single's seven-digit text reads back as a single with the same
+  // text (subnormal singles hold fewer than seven digits).
+  const double magnitude = std::fabs(value);
+  if (magnitude <= std::numeric_limits<float>::max() && magnitude >= std::numeric_limits<float>::min()) {
+    const std::string singleText = NumberToText(static_cast<float>(value), 7);
+    Check(singleText.size() <= 14);
+    Check(NumberToText(static_cast<float>(TextToNumber(singleText)), 7) == singleText);
+  }
+
+  for (std::string_view mask : SystemMasks) {
+    const std::string shown = FormatWithMask(mask, value);
+    if (std::fabs(value) < 1e9) Check(shown.size() == 17);
+    Check(shown.size() <= 23);
+  }
+  // The fuzzed text as a mask: never more than the mask and one laid-out number.
+  Check(FormatWithMask(text, value).size() <= size + 30);
+
+  if (std::fabs(value) < 1e300) {
+    const double rounded = RoundDecimalHalfUp8(value);
+    const double floored = FloorDecimal8(value);
+    Check(std::fabs(rounded - value) <= 0.5e-8 + std::fabs(value) * 1e-15);
+    Check(floored <= value + std::fabs(value) * 1e-15 + 1e-15);
+  }
+  try {
+    RoundToInteger16(value);
+    Check(std::fabs(value) <= 32768.5);
+  } catch (const Failure& failure) {
+    Check(failure.kind == ErrorKind::Overflow);
+  }
+  return 0;
+}
