@@ -1,0 +1,43 @@
+// Number formatting for the tape window and the display line: fixed-point
+// with the DisplayMask inside the fixed range, the exponent masks outside,
+// and the eight-place rounding the display applies to the Accumulator.
+#include "tape/NumberFormat.h"
+
+#include "console/NumberText.h"
+
+namespace quillpad {
+
+namespace {
+
+// Values beyond this size, either sign, are shown in exponent form.
+constexpr double FixedRangeLimit = 9999999999.0;
+// Values nearer to zero than this (but not zero) are shown in exponent form.
+constexpr double SmallValueLimit = 0.000001;
+// The display line's positive small-value limit is 0.000001 as a single,
+// widened: 9.999999974752427E-7.
+constexpr double DisplaySmallPositiveLimit = static_cast<double>(0.000001f);
+
+}  // namespace
+
+std::string FormatTapeNumber(const CalcState& state, double value) {
+  const char* mask = state.DisplayMask.c_str();
+  if (value > FixedRangeLimit || value < -FixedRangeLimit) {
+    mask = LargeValueMask;
+  } else if ((value > 0 && value < SmallValueLimit) || (value < 0 && value > -SmallValueLimit)) {
+    mask = SmallValueMask;
+  }
+  return FormatWithMask(mask, value);
+}
+
+std::string FormatDisplayValue(CalcState& state) {
+  const double a = state.Accumulator;
+  const bool fixed = a == 0 || (a > -FixedRangeLimit && a < -SmallValueLimit) ||
+                     (a > DisplaySmallPositiveLimit && a < FixedRangeLimit);
+  if (!fixed) return FormatWithMask(LargeValueMask, a);
+  // The rounded value is kept: every calculation after a redraw continues
+  // from the Accumulator as the display shows it to 8 places.
+  state.Accumulator = a == 0 ? 0.0 : RoundDecimalHalfUp8(a);
+  return FormatWithMask(state.DisplayMask, state.Accumulator);
+}
+
+}  // namespace quillpad
