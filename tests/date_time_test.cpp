@@ -1,0 +1,87 @@
+// The date and time banner of the status bar, for both programs' styles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/VirtualConsole.h"
+#include "screen/DateTime.h"
+
+namespace quillpad {
+namespace {
+
+struct BannerCase {
+  int year, month, day, hour, minute, second;
+  BannerStyle style;
+  const char* date;  // written from column 2
+  const char* time;  // written from column 68
+};
+
+class DateTimeBanner : public ::testing::TestWithParam<BannerCase> {};
+
+// Row 25 is filled with '~' in 2 on 5 first, so that the test sees exactly
+// which cells the banner wrote and which it left alone.
+TEST_P(DateTimeBanner, WritesOnlyItsTwoTextsInWhiteOnRed) {
+  const BannerCase& c = GetParam();
+  VirtualConsole vc;
+  vc.SetDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second);
+  vc.SetColours(2, 5);
+  vc.MoveCursor(25, 1, true);
+  vc.WriteText(std::string(80, '~'));
+
+  ShowDateTime(vc, c.style);
+
+  std::string expected(80, '~');
+  std::string date = c.date, time = c.time;
+  expected.replace(1, date.size(), date);
+  expected.replace(67, time.size(), time);
+  EXPECT_EQ(vc.RowText(25), expected);
+  for (int column = 1; column <= 80; ++column) {
+    bool written = (column >= 2 && column < 2 + static_cast<int>(date.size())) ||
+                   (column >= 68 && column < 68 + static_cast<int>(time.size()));
+    const Cell& cell = vc.At(25, column);
+    EXPECT_EQ(cell.fg, written ? 15 : 2) << "column " << column;
+    EXPECT_EQ(cell.bg, written ? 4 : 5) << "column " << column;
+  }
+  EXPECT_EQ(vc.Screen().Foreground(), 1);
+  EXPECT_EQ(vc.Screen().Background(), 7);
+  EXPECT_FALSE(vc.Screen().Cursor().visible);
+}
+
+constexpr BannerStyle Calc = BannerStyle::Calculator;
+constexpr BannerStyle Help = BannerStyle::HelpViewer;
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, DateTimeBanner,
+    ::testing::Values(BannerCase{2024, 3, 5, 0, 5, 9, Calc, "March 5, 2024", "12:05:09 am"},
+                      BannerCase{2024, 12, 25, 9, 30, 0, Calc, "December 25, 2024      ", " 9:30:00 am"},
+                      BannerCase{2024, 5, 10, 12, 0, 0, Calc, "May 10, 2024      ", "12:00:00 pm"},
+                      BannerCase{2024, 7, 1, 13, 15, 42, Calc, "July 1, 2024", " 1:15:42 pm"},
+                      BannerCase{2024, 9, 30, 22, 1, 0, Calc, "September 30, 2024      ", " 10:01:00 pm"},
+                      // The help viewer writes no blanks after a two-digit day.
+                      BannerCase{2024, 12, 25, 9, 30, 0, Help, "December 25, 2024", " 9:30:00 am"},
+                      BannerCase{2024, 3, 5, 0, 5, 9, Help, "March 5, 2024", "12:05:09 am"},
+                      // Round the clock: midnight, 1 am, 10 and 11 am, noon, 1 pm, 11 pm.
+                      BannerCase{2024, 4, 1, 0, 0, 0, Calc, "April 1, 2024", "12:00:00 am"},
+                      BannerCase{2024, 4, 1, 1, 0, 0, Calc, "April 1, 2024", " 1:00:00 am"},
+                      BannerCase{2024, 2, 9, 10, 59, 59, Calc, "February 9, 2024", "10:59:59 am"},
+                      BannerCase{2024, 1, 10, 11, 0, 1, Help, "January 10, 2024", "11:00:01 am"},
+                      BannerCase{2024, 6, 15, 12, 30, 0, Help, "June 15, 2024", "12:30:00 pm"},
+                      BannerCase{2024, 8, 31, 13, 0, 0, Calc, "August 31, 2024      ", " 1:00:00 pm"},
+                      BannerCase{2024, 10, 3, 21, 59, 59, Calc, "October 3, 2024", " 9:59:59 pm"},
+                      BannerCase{2024, 11, 20, 23, 59, 59, Help, "November 20, 2024", " 11:59:59 pm"}));
+
+// A shorter time written over a longer one leaves the longer one's last
+// character in column 79 until the status bar is painted again.
+TEST(DateTimeBannerTest, MidnightLeavesColumn79OfTheLateEveningTime) {
+  VirtualConsole vc;
+  vc.SetDateTime(2024, 3, 5, 23, 59, 59);
+  ShowDateTime(vc);
+  EXPECT_EQ(vc.RowText(25).substr(67, 12), " 11:59:59 pm");
+  vc.Advance(1);
+  ShowDateTime(vc);
+  EXPECT_EQ(vc.RowText(25).substr(0, 20), " March 6, 2024      ");
+  EXPECT_EQ(vc.RowText(25).substr(67, 12), "12:00:00 amm");
+}
+
+}  // namespace
+}  // namespace quillpad
