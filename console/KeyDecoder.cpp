@@ -1,0 +1,457 @@
+// Key decoding for the terminal console: the PC key codes of characters,
+// of curses key codes and of xterm, VT220, rxvt and Linux console escape
+// sequences, with their Shift, Ctrl and Alt forms.
+#include "console/KeyDecoder.h"
+
+#include <curses.h>
+
+#include <array>
+#include <vector>
+
+#include "console/Cp437.h"
+
+namespace quillpad {
+
+namespace {
+
+constexpr char32_t Escape = 27;
+
+// Modifier bits as xterm encodes them (parameter value minus one).
+constexpr int ShiftBit = 1;
+constexpr int AltBit = 2;
+constexpr int CtrlBit = 4;
+constexpr int MetaBit = 8;
+
+// Function key n (1-12) with modifiers, as the PC keyboard reports it.
+KeyCode FunctionKey(int n, int bits) {
+  if (n < 1 || n > 12) return {};
+  auto scan = [n](int first, int firstF11) {
+    return KeyCode::Extended(static_cast<unsigned char>(n <= 10 ? first + n - 1 : firstF11 + n - 11));
+  };
+  if (bits & CtrlBit) return scan(Key::CtrlF1, 137);
+  if (bits & (AltBit | MetaBit)) return scan(104, 139);
+  if (bits & ShiftBit) return scan(Key::ShiftF1, 135);
+  return scan(Key::F1, 133);
+}
+
+enum class Nav { Home, Up, PageUp, Left, Right, End, Down, PageDown, Insert, Delete };
+
+// A cursor or editing key with modifiers; Shift gives the plain key, as on
+// the PC's grey keys.
+KeyCode NavigationKey(Nav key, int bits) {
+  struct Codes {
+    unsigned char plain, ctrl, alt;
+  };
+  static constexpr std::array<Codes, 10> table = {{
+      {Key::Home, 119, 151},
+      {Key::Up, 141, 152},
+      {Key::PageUp, 132, 153},
+      {Key::Left, 115, 155},
+      {Key::Right, 116, 157},
+      {Key::End, 117, 159},
+      {Key::Down, 145, 160},
+      {Key::PageDown, 118, 161},
+      {Key::Insert, 146, 162},
+      {Key::Delete, 147, 163},
+  }};
+  const Codes& codes = table[static_cast<int>(key)];
+  if (bits & CtrlBit) return KeyCode::Extended(codes.ctrl);
+  if (bits & (AltBit | MetaBit)) return KeyCode::Extended(codes.alt);
+  return KeyCode::Extended(codes.plain);
+}
+
+// Alt with a character key: the PC scan code of that key, or empty.
+KeyCode AltKey(char32_t c) {
+  if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+  static constexpr std::string_view rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  static constexpr unsigned char rowStart[] = {16, 30, 44};
+  for (int r = 0; r < 3; ++r) {
+    std::size_t at = rows[r].find(static_cast<char>(c));
+    if (c < 128 && at != std::string_view::npos) {
+      return KeyCode::Extended(static_cast<unsigned char>(rowStart[r] + at));
+    }
+  }
+  if (c >= '1' && c <= '9') return KeyCode::Extended(static_cast<unsigned char>(120 + c - '1'));
+  switch (c) {
+    case '0':
+      return KeyCode::Extended(129);
+    case '-':
+      return KeyCode::Extended(130);
+    case '=':
+      return KeyCode::Extended(131);
+    case '[':
+      return KeyCode::Extended(26);
+    case ']':
+      return KeyCode::Extended(27);
+    case ';':
+      return KeyCode::Extended(39);
+    case '\'':
+      return KeyCode::Extended(40);
+    case '`':
+      return KeyCode::Extended(41);
+    case '\\':
+      return KeyCode::Extended(43);
+    case ',':
+      return KeyCode::Extended(51);
+    case '.':
+      return KeyCode::Extended(52);
+    case '/':
+      return KeyCode::Extended(53);
+    default:
+      return {};
+  }
+}
+
+// A character key reported with modifiers (CSI u and modifyOtherKeys forms).
+KeyCode CharacterWithModifiers(long code, int bits) {
+  switch (code) {
+    case 27:
+      return KeyCode::Char(Key::Esc);
+    case 13:
+      return KeyCode::Char(Key::Enter);
+    case 9:
+      return (bits & ShiftBit) ? KeyCode::Extended(15) : KeyCode::Char(Key::Tab);
+    case 8:
+    case 127:
+      return KeyCode::Char(Key::Backspace);
+    default:
+      break;
+  }
+  if (code < 0 || code > 0x10FFFF) return {};
+  if (code >= 32 && code < 127) {
+    if (bits & CtrlBit) {
+      char32_t upper = (code >= 'a' && code <= 'z') ? code - 32 : code;
+      if (upper >= '@' && upper <= '_')
+        return upper == '@' ? KeyCode{} : KeyCode::Char(static_cast<unsigned char>(upper & 0x1F));
+      return {};
+    }
+    if (bits & (AltBit | MetaBit)) return AltKey(static_cast<char32_t>(code));
+  }
+  return KeyFromCharacter(static_cast<char32_t>(code));
+}
+
+// The numbers of a parameter string "1;5" (sub-parameters after ':' are
+// ignored); false when it holds anything but digits, ';' and ':'.
+bool ParseParameters(std::string_view text, std::vector<long>& numbers) {
+  numbers.clear();
+  long value = -1;
+  bool inSub = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (inSub) continue;
+      value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      if (value > 1000000) return false;
+    } else if (c == ';') {
+      numbers.push_back(value);
+      value = -1;
+      inSub = false;
+    } else if (c == ':') {
+      inSub = true;
+    } else {
+      return false;
+    }
+  }
+  numbers.push_back(value);
+  return true;
+}
+
+// The modifier bits of a parameter (xterm: 1 + bits); 0 when absent.
+int ModifierBits(long parameter) { return parameter > 1 ? static_cast<int>((parameter - 1) & 15) : 0; }
+
+// The key of the VT220 "CSI n ~" numbers, with modifiers.
+KeyCode TildeKey(long n, int bits, const KeyboardLayout& layout) {
+  switch (n) {
+    case 1:
+    case 7:
+      return NavigationKey(Nav::Home, bits);
+    case 2:
+      return NavigationKey(Nav::Insert, bits);
+    case 3:
+      return NavigationKey(Nav::Delete, bits);
+    case 4:
+    case 8:
+      return NavigationKey(Nav::End, bits);
+    case 5:
+      return NavigationKey(Nav::PageUp, bits);
+    case 6:
+      return NavigationKey(Nav::PageDown, bits);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return FunctionKey(static_cast<int>(n - 10), bits);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return FunctionKey(static_cast<int>(n - 11), bits);
+    case 23:
+    case 24:
+      if (layout.shiftedFunctionKeysAreF11) return FunctionKey(static_cast<int>(n - 22), bits | ShiftBit);
+      return FunctionKey(static_cast<int>(n - 12), bits);
+    // F13-F20, which VT220-style keyboards send for Shift+F3..F10.
+    case 25:
+    case 26:
+      return FunctionKey(static_cast<int>(n - 22), bits | ShiftBit);
+    case 28:
+    case 29:
+      return FunctionKey(static_cast<int>(n - 23), bits | ShiftBit);
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      return FunctionKey(static_cast<int>(n - 24), bits | ShiftBit);
+    default:
+      return {};
+  }
+}
+
+// Keys of the final characters shared by CSI and SS3: cursor keys, Home,
+// End and F1-F4.
+KeyCode LetterKey(char final, int bits) {
+  switch (final) {
+    case 'A':
+      return NavigationKey(Nav::Up, bits);
+    case 'B':
+      return NavigationKey(Nav::Down, bits);
+    case 'C':
+      return NavigationKey(Nav::Right, bits);
+    case 'D':
+      return NavigationKey(Nav::Left, bits);
+    case 'H':
+      return NavigationKey(Nav::Home, bits);
+    case 'F':
+      return NavigationKey(Nav::End, bits);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return FunctionKey(final - 'P' + 1, bits);
+    default:
+      return {};
+  }
+}
+
+// The keypad in application mode (SS3 forms): Enter, digits, operators.
+KeyCode KeypadKey(char final) {
+  if (final == 'M') return KeyCode::Char(Key::Enter);
+  if (final == 'I') return KeyCode::Char(Key::Tab);
+  if (final == ' ') return KeyCode::Char(' ');
+  if (final == 'X') return KeyCode::Char('=');
+  if (final >= 'p' && final <= 'y') return KeyCode::Char(static_cast<unsigned char>('0' + final - 'p'));
+  static constexpr std::string_view operators = "*+,-./";  // SS3 j .. o
+  if (final >= 'j' && final <= 'o') return KeyCode::Char(static_cast<unsigned char>(operators[final - 'j']));
+  return {};
+}
+
+}  // namespace
+
+KeyCode KeyFromCharacter(char32_t character) {
+  if (character == 0 || character == Escape) return {};
+  if (character == 127 || character == 8) return KeyCode::Char(Key::Backspace);
+  // Some terminals send line feed for the keypad's Enter.
+  if (character == '\n') return KeyCode::Char(Key::Enter);
+  if (character < 127) return KeyCode::Char(static_cast<unsigned char>(character));
+  int code = UnicodeToCp437(character);
+  if (code < 0) return {};
+  return KeyCode::Char(static_cast<unsigned char>(code));
+}
+
+KeyCode KeyFromCursesCode(int code, const KeyboardLayout& layout) {
+  if (code >= KEY_F(1) && code <= KEY_F(63)) {
+    int n = code - KEY_F0;
+    if (n <= 10) return FunctionKey(n, 0);
+    if (layout.shiftedFunctionKeysAreF11) {
+      // Linux console and rxvt: F11-F20 are Shift+F1..F10, then rxvt's
+      // Shift+F11/F12, Ctrl+F1..F12.
+      if (n <= 22) return FunctionKey(n - 10, ShiftBit);
+      if (n <= 34) return FunctionKey(n - 22, CtrlBit);
+      return {};
+    }
+    // xterm numbering: 12 keys per modifier combination.
+    static constexpr int bitsOfGroup[] = {0,      ShiftBit,         CtrlBit, CtrlBit | ShiftBit,
+                                          AltBit, AltBit | ShiftBit};
+    int group = (n - 1) / 12;
+    return FunctionKey((n - 1) % 12 + 1, bitsOfGroup[group]);
+  }
+  switch (code) {
+    case KEY_HOME:
+    case KEY_SHOME:
+    case KEY_FIND:
+      return NavigationKey(Nav::Home, 0);
+    case KEY_END:
+    case KEY_SEND:
+    case KEY_SELECT:
+      return NavigationKey(Nav::End, 0);
+    case KEY_PPAGE:
+    case KEY_SPREVIOUS:
+      return NavigationKey(Nav::PageUp, 0);
+    case KEY_NPAGE:
+    case KEY_SNEXT:
+      return NavigationKey(Nav::PageDown, 0);
+    case KEY_IC:
+    case KEY_SIC:
+      return NavigationKey(Nav::Insert, 0);
+    case KEY_DC:
+    case KEY_SDC:
+      return NavigationKey(Nav::Delete, 0);
+    case KEY_UP:
+    case KEY_SR:
+      return NavigationKey(Nav::Up, 0);
+    case KEY_DOWN:
+    case KEY_SF:
+      return NavigationKey(Nav::Down, 0);
+    case KEY_LEFT:
+    case KEY_SLEFT:
+      return NavigationKey(Nav::Left, 0);
+    case KEY_RIGHT:
+    case KEY_SRIGHT:
+      return NavigationKey(Nav::Right, 0);
+    case KEY_BACKSPACE:
+      return KeyCode::Char(Key::Backspace);
+    case KEY_ENTER:
+      return KeyCode::Char(Key::Enter);
+    case KEY_BTAB:
+      return KeyCode::Extended(15);
+    default:
+      return {};
+  }
+}
+
+KeyCode KeyFromEscapeSequence(std::string_view sequence, const KeyboardLayout& layout) {
+  if (sequence.size() < 3 || sequence[0] != '\x1b') return {};
+  const char introducer = sequence[1];
+  if (introducer != '[' && introducer != 'O') return {};
+  std::string_view body = sequence.substr(2);
+  if (introducer == '[' && body.size() == 2 && body[0] == '[') {
+    // Linux console F1-F5: ESC [ [ A .. ESC [ [ E.
+    if (body[1] >= 'A' && body[1] <= 'E') return FunctionKey(body[1] - 'A' + 1, 0);
+    return {};
+  }
+  const char final = body.back();
+  std::string_view parameterText = body.substr(0, body.size() - 1);
+  std::vector<long> parameters;
+  if (!ParseParameters(parameterText, parameters)) return {};
+  // The modifier is the second parameter ("1;5P"), or the only one in the
+  // older forms ("ESC O 5 P", "ESC [ 5 A").
+  long modifier = parameters.size() >= 2 ? parameters[1] : parameters[0];
+  int bits = ModifierBits(modifier);
+
+  if (introducer == 'O') {
+    KeyCode key = LetterKey(final, bits);
+    if (!key.Empty()) return key;
+    return parameters[0] < 0 ? KeypadKey(final) : KeyCode{};
+  }
+
+  switch (final) {
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
+      long n = parameters[0];
+      int extra = final == '^' ? CtrlBit : final == '$' ? ShiftBit : final == '@' ? (CtrlBit | ShiftBit) : 0;
+      if (n == 27 && parameters.size() == 3 && final == '~') {
+        return CharacterWithModifiers(parameters[2], ModifierBits(parameters[1]));  // modifyOtherKeys
+      }
+      return TildeKey(n, (parameters.size() >= 2 ? ModifierBits(parameters[1]) : 0) | extra, layout);
+    }
+    case 'Z':
+      return parameters[0] < 0 ? KeyCode::Extended(15) : KeyCode{};
+    case 'u':
+      return CharacterWithModifiers(parameters[0], parameters.size() >= 2 ? ModifierBits(parameters[1]) : 0);
+    default:
+      return LetterKey(final, bits);
+  }
+}
+
+void KeyDecoder::PushCharacter(char32_t character) {
+  if (discarding_) {
+    if (character >= 0x20 && character <= 0x3F) return;
+    discarding_ = false;
+    if (character >= 0x40 && character <= 0x7E) return;  // the end of the long sequence
+  }
+  if (sequence_.empty()) {
+    if (character == Escape) {
+      sequence_.assign(1, '\x1b');
+    } else {
+      Emit(KeyFromCharacter(character));
+    }
+    return;
+  }
+  if (sequence_.size() == 1) {
+    if (character == '[' || character == 'O') {
+      sequence_ += static_cast<char>(character);
+    } else if (character >= 0x20 && character < 0x7F) {
+      sequence_.clear();
+      Emit(AltKey(character));
+    } else {
+      // Esc followed by another key that is no part of a sequence.
+      sequence_.clear();
+      Emit(KeyCode::Char(Key::Esc));
+      PushCharacter(character);
+    }
+    return;
+  }
+  if (character < 0x20 || character >= 0x7F) {
+    // A control or non-ASCII character cannot continue a sequence: drop
+    // the cut-off sequence and take the character as a key of its own.
+    sequence_.clear();
+    PushCharacter(character);
+    return;
+  }
+  sequence_ += static_cast<char>(character);
+  if (Examine() == Progress::Complete) {
+    Emit(KeyFromEscapeSequence(sequence_, layout_));
+    sequence_.clear();
+  } else if (sequence_.size() > 32) {
+    sequence_.clear();
+    discarding_ = true;
+  }
+}
+
+void KeyDecoder::PushCursesKey(int code, std::string_view bound) {
+  if (Pending()) InputPaused();
+  KeyCode key = KeyFromCursesCode(code, layout_);
+  if (key.Empty() && !bound.empty()) key = KeyFromEscapeSequence(bound, layout_);
+  Emit(key);
+}
+
+void KeyDecoder::InputPaused() {
+  discarding_ = false;
+  if (sequence_.size() == 1) {
+    Emit(KeyCode::Char(Key::Esc));
+  } else if (sequence_.size() == 2) {
+    Emit(AltKey(static_cast<unsigned char>(sequence_[1])));  // Alt+[ or Alt+O
+  }
+  sequence_.clear();
+}
+
+KeyCode KeyDecoder::TakeKey() {
+  if (keys_.empty()) return {};
+  KeyCode key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+KeyDecoder::Progress KeyDecoder::Examine() const {
+  const std::size_t size = sequence_.size();
+  if (size <= 2) return Progress::Incomplete;
+  const auto last = static_cast<unsigned char>(sequence_.back());
+  if (sequence_[1] == '[') {
+    if (sequence_[2] == '[') return size >= 4 ? Progress::Complete : Progress::Incomplete;
+    if (last >= 0x40 && last <= 0x7E) return Progress::Complete;
+    if (last == '$' && size > 3) return Progress::Complete;  // rxvt's Shift forms
+    return Progress::Incomplete;
+  }
+  // SS3: an optional modifier, then one final character.
+  if ((last >= '0' && last <= '9') || last == ';') return Progress::Incomplete;
+  return Progress::Complete;
+}
+
+void KeyDecoder::Emit(const KeyCode& key) {
+  if (!key.Empty()) keys_.push_back(key);
+}
+
+}  // namespace quillpad

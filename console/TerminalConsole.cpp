@@ -1,0 +1,518 @@
+// The terminal console on ncursesw: set-up and restore, the cell model's
+// changes drawn with code page 437 glyphs and DOS colours, key input, the
+// waits in poll(), the clock, signals and the exec hand-off.
+#define NCURSES_WIDECHAR 1
+#include "console/TerminalConsole.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <stdexcept>
+
+#include "console/Cp437.h"
+#include "console/DosPath.h"
+#include "console/Failure.h"
+
+namespace quillpad {
+
+namespace {
+
+// Set by the SIGHUP, SIGTERM and SIGINT handler, or when the terminal is
+// found gone; read by PollKey, which then answers Esc.
+volatile sig_atomic_t hangupSignal = 0;
+
+// What the fatal-signal and terminate handlers need to give the terminal
+// back without curses: the terminal modes from before the program and the
+// bytes that end full-screen use. Filled in at set-up.
+bool emergencyArmed = false;
+struct termios savedModes {};
+bool savedModesValid = false;
+char emergencyText[256] = {};
+std::size_t emergencyLength = 0;
+std::terminate_handler previousTerminate = nullptr;
+
+void OnHangup(int) { hangupSignal = 1; }
+
+// Puts the terminal back with async-signal-safe calls only.
+void EmergencyRestore() {
+  if (!emergencyArmed) return;
+  emergencyArmed = false;
+  if (emergencyLength > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, emergencyText, emergencyLength);
+    (void)ignored;
+  }
+  if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+}
+
+void OnFatalSignal(int signalNumber) {
+  EmergencyRestore();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void OnTerminate() {
+  EmergencyRestore();
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
+
+void AppendEmergency(const char* text) {
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+  std::size_t length = std::strlen(text);
+  if (emergencyLength + length >= sizeof emergencyText) return;
+  std::memcpy(emergencyText + emergencyLength, text, length);
+  emergencyLength += length;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a signal ends the poll() of a wait
+  action.sa_handler = OnHangup;
+  sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  // A vanished terminal or a full disk must show up as failed writes, not
+  // end the program before it saved.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  action.sa_handler = OnFatalSignal;
+  action.sa_flags = SA_RESETHAND;
+  for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(fatal, &action, nullptr);
+}
+
+// Signal dispositions that an exec would pass on: ignored ones are
+// inherited, so they go back to the default first.
+void ResetInheritedSignals() {
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
+}
+
+// The terminal's UTF-8 needs a UTF-8 character type; numbers never depend
+// on the locale, so LC_NUMERIC stays "C".
+void SetUpLocale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+// DOS colour 0-7 -> curses colour (DOS 1 blue is ANSI 4, DOS 4 red ANSI 1).
+constexpr short DosToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a terminal that went away: nothing to be done
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// True when stdin has input within timeoutMs.
+bool InputWithin(int timeoutMs) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, timeoutMs) > 0;
+}
+
+const char* StringCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
+
+// The 80 x 25 screen's cursor in the terminal's 0-based cells.
+int ClampRow(int row) { return std::clamp(row, 1, ScreenRows) - 1; }
+int ClampColumn(int column) { return std::clamp(column, 1, ScreenColumns) - 1; }
+
+}  // namespace
+
+void UnavailablePrinter::Send(std::string_view) { throw Failure{ErrorKind::DeviceUnavailable}; }
+
+TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinter>()) {
+  // Our handlers go in before curses starts, so that curses keeps its hands
+  // off SIGINT and SIGTERM (it installs its own only where none is set).
+  InstallSignalHandlers();
+  SetUpLocale();
+  savedModesValid = tcgetattr(STDIN_FILENO, &savedModes) == 0;
+  set_escdelay(25);
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("QUILLPAD can not use the terminal type \"") + (term ? term : "") +
+                             "\".");
+  }
+  active_ = true;
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  SetUpColours();
+  curs_set(0);
+
+  const char* term = std::getenv("TERM");
+  linuxConsole_ = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
+  // Shift+F1..F10.
+  const char* f13 = StringCapability("kf13");
+  decoder_ = KeyDecoder(KeyboardLayout{f13 != nullptr && std::strcmp(f13, "\x1b[25~") == 0});
+
+  emergencyLength = 0;
+  AppendEmergency(StringCapability("sgr0"));
+  AppendEmergency(StringCapability("cnorm"));
+  AppendEmergency(StringCapability("rmkx"));
+  AppendEmergency(StringCapability("rmcup"));
+  AppendEmergency(linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q");
+  AppendEmergency("\r\n");
+  emergencyArmed = true;
+  previousTerminate = std::set_terminate(OnTerminate);
+
+  CheckSize();
+}
+
+TerminalConsole::~TerminalConsole() { Restore(); }
+
+void TerminalConsole::Restore() {
+  if (!active_) return;
+  active_ = false;
+  endwin();
+  SendCursorShape(0);
+  std::fflush(stdout);
+  emergencyArmed = false;
+}
+
+void TerminalConsole::SetUpColours() {
+  scheme_ = ColourScheme::Mono;
+  if (!has_colors() || start_color() == ERR) return;
+  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+    // One pair per foreground 0-15 and background 0-7.
+    scheme_ = ColourScheme::Pairs128;
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        init_pair(static_cast<short>(1 + fg + 16 * bg),
+                  static_cast<short>(DosToCurses[fg & 7] + (fg >= 8 ? 8 : 0)), DosToCurses[bg]);
+      }
+    }
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    // Eight colours and 64 pairs (TERM=screen): pair 0 is white on black
+    // and cannot be set, so pair = (fg ^ 7) + 8 * bg; bright is bold.
+    scheme_ = ColourScheme::Pairs64;
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (short pair = 1; pair < 64; ++pair)
+      init_pair(pair, static_cast<short>((pair % 8) ^ 7), static_cast<short>(pair / 8));
+  }
+}
+
+void TerminalConsole::DrawCell(int row, int column, const Cell& cell) {
+  const int fg = cell.fg & 15;
+  const int bg = cell.bg & 7;
+  attr_t attributes = (cell.fg & 16) ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  switch (scheme_) {
+    case ColourScheme::Pairs128:
+      pair = static_cast<short>(1 + fg + 16 * bg);
+      break;
+    case ColourScheme::Pairs64:
+      pair = static_cast<short>((DosToCurses[fg & 7] ^ 7) + 8 * DosToCurses[bg]);
+      if (fg >= 8) attributes |= A_BOLD;
+      break;
+    case ColourScheme::Mono:
+      if (bg != 0) attributes |= A_REVERSE;
+      if (fg >= 8) attributes |= A_BOLD;
+      break;
+  }
+  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+  cchar_t character;
+  setcchar(&character, glyph, attributes, pair, nullptr);
+  // The bottom-right cell reports ERR (the terminal would scroll) although
+  // it is written: not a failure.
+  mvwadd_wch(stdscr, row, column, &character);
+}
+
+void TerminalConsole::Present() {
+  if (!active_) return;
+  const uint32_t dirty = screen_.TakeDirtyRows();
+  if (tooSmall_) return;  // the model goes on; the screen is repainted when it fits again
+  bool drawn = false;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (shownValid_ && !(dirty & (1u << (row - 1)))) continue;
+    auto& shownRow = shown_[row - 1];
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const Cell& cell = screen_.At(row, column);
+      if (shownValid_ && shownRow[column - 1] == cell) continue;
+      DrawCell(row - 1, column - 1, cell);
+      shownRow[column - 1] = cell;
+      drawn = true;
+    }
+  }
+  shownValid_ = true;
+  const CursorState& cursor = screen_.Cursor();
+  const bool cursorChanged = forceCursor_ || screen_.CursorChanged();
+  if (!drawn && !cursorChanged) return;
+  // Showing the cursor may reset its shape (the Linux console's cnorm
+  // does), so the shape is sent again whenever the cursor reappears.
+  const bool reappears = cursor.visible && (!shownVisible_ || forceCursor_);
+  if (cursorChanged) curs_set(cursor.visible ? 1 : 0);
+  wmove(stdscr, ClampRow(cursor.row), ClampColumn(cursor.column));
+  wrefresh(stdscr);
+  if (cursor.visible) {
+    // Scan lines 9-10 are the thin normal cursor (underline); a cursor that
+    // starts below its end or covers more lines is the insert block.
+    const bool block = cursor.startLine > cursor.stopLine || cursor.stopLine - cursor.startLine >= 3;
+    const int shape = block ? 2 : 4;
+    if (shape != shownShape_ || reappears) SendCursorShape(shape);
+  }
+  shownVisible_ = cursor.visible;
+  screen_.MarkCursorShown();
+  forceCursor_ = false;
+}
+
+void TerminalConsole::SendCursorShape(int shape) {
+  // Written straight to the terminal after curses has flushed its output.
+  std::string text;
+  if (linuxConsole_) {
+    text = shape == 2 ? "\x1b[?6c" : shape == 4 ? "\x1b[?2c" : "\x1b[?0c";
+  } else if (const char* ss = StringCapability("Ss"); ss != nullptr && shape != 0 && active_) {
+    const char* filled = tiparm(ss, shape);
+    if (filled != nullptr) text = filled;
+  }
+  if (text.empty()) text = "\x1b[" + std::to_string(shape) + " q";
+  std::fflush(stdout);
+  WriteAll(STDOUT_FILENO, text);
+  shownShape_ = shape;
+}
+
+void TerminalConsole::CheckSize() {
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  if (rows < ScreenRows || columns < ScreenColumns) {
+    tooSmall_ = true;
+    shownValid_ = false;
+    curs_set(0);
+    const std::string message = "QUILLPAD needs a terminal of at least 80 x 25; this one is " +
+                                std::to_string(columns) + " x " + std::to_string(rows) + ".";
+    // Wrapped at blanks to the width there is.
+    int row = 0;
+    std::size_t at = 0;
+    while (at < message.size() && row < rows && columns > 0) {
+      std::size_t take = std::min<std::size_t>(columns, message.size() - at);
+      if (at + take < message.size()) {
+        std::size_t blank = message.rfind(' ', at + take);
+        if (blank != std::string::npos && blank > at) take = blank - at;
+      }
+      mvwaddnstr(stdscr, row++, 0, message.c_str() + at, static_cast<int>(take));
+      at += take;
+      while (at < message.size() && message[at] == ' ') ++at;
+    }
+    wrefresh(stdscr);
+    forceCursor_ = true;
+    return;
+  }
+  tooSmall_ = false;
+  shownValid_ = false;
+  forceCursor_ = true;
+}
+
+void TerminalConsole::Beep() {
+  if (active_) beep();
+}
+
+void TerminalConsole::FetchInput() {
+  if (!active_) return;
+  for (;;) {
+    if (decoder_.HasKey() && !decoder_.Pending()) return;
+    wint_t character = 0;
+    const int got = wget_wch(stdscr, &character);
+    if (got == ERR) {
+      if (!decoder_.Pending()) return;
+      // curses waited its escape delay after the ESC already, so a lone
+      // ESC is the Esc key now; a sequence that came in pieces gets a
+      // little longer to finish.
+      if (decoder_.InsideSequence() && InputWithin(50)) continue;
+      decoder_.InputPaused();
+      continue;
+    }
+    if (got == KEY_CODE_YES) {
+      const int code = static_cast<int>(character);
+      if (code == KEY_RESIZE) {
+        CheckSize();
+        Present();
+        continue;
+      }
+      if (KeyFromCursesCode(code, KeyboardLayout{}).Empty()) {
+        // A code that says little alone (a keypad corner) or one curses made
+        // up for terminfo's extended keys (kUP5, kDC3, ...): decode the
+        // string it stands for.
+        char* bound = keybound(code, 0);
+        decoder_.PushCursesKey(code, bound != nullptr ? bound : "");
+        std::free(bound);
+      } else {
+        decoder_.PushCursesKey(code);
+      }
+      continue;
+    }
+    decoder_.PushCharacter(static_cast<char32_t>(character));
+  }
+}
+
+KeyCode TerminalConsole::PollKey() {
+  if (hangupSignal) return KeyCode::Char(Key::Esc);
+  Present();
+  FetchInput();
+  if (hangupSignal) return KeyCode::Char(Key::Esc);
+  return decoder_.TakeKey();
+}
+
+void TerminalConsole::WaitForInput(double maxSeconds) {
+  if (hangupSignal || !active_) return;
+  Present();
+  FetchInput();
+  if (decoder_.HasKey() || hangupSignal) return;
+
+  // Until the wall clock's next second (the banner shows seconds) ...
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  double wait = 1.0 - static_cast<double>(now.tv_nsec) / 1e9;
+  // ... or the idle timer's deadline, or the caller's limit.
+  const double deadline = Timer().Deadline();
+  if (deadline >= 0) wait = std::min(wait, deadline - MonotonicSeconds());
+  if (maxSeconds >= 0) wait = std::min(wait, maxSeconds);
+  const int timeoutMs = wait <= 0 ? 0 : static_cast<int>(std::ceil(wait * 1000.0));
+
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const int ready = poll(&input, 1, timeoutMs);
+  if (ready < 0) return;  // a signal: the caller looks at what it changed
+  if (ready > 0) {
+    int waiting = 0;
+    // A hung-up terminal reports POLLHUP; one at end of file reports input
+    // that is not there. Either way nobody is typing any more.
+    const bool gone = (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
+                      (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0);
+    if (gone) hangupSignal = 1;
+  }
+}
+
+bool TerminalConsole::HangupRequested() const { return hangupSignal != 0; }
+
+float TerminalConsole::TimeOfDaySeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+  return static_cast<float>(std::min(seconds, 86399.99));
+}
+
+std::string TerminalConsole::CurrentDateText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  return text;
+}
+
+std::string TerminalConsole::CurrentTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, std::min(local.tm_sec, 59));
+  return text;
+}
+
+double TerminalConsole::MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void TerminalConsole::PrinterWrite(std::string_view text) { printer_->Send(text); }
+void TerminalConsole::PrinterEndLine() { printer_->Send("\r\n"); }
+void TerminalConsole::PrinterFormFeed() { printer_->Send("\f"); }
+
+void TerminalConsole::StartProgram(std::string_view dosPath) {
+  const std::string path = MapDosPath(dosPath, DriveRoot());
+  // Everything that can be checked is checked before the terminal is let go.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) throw Failure{ErrorKindForPath(errno, path)};
+  if (!S_ISREG(info.st_mode)) throw Failure{ErrorKind::AccessError};
+  if (access(path.c_str(), X_OK) != 0) throw Failure{ErrorKindFromErrno(errno)};
+
+  Present();
+  // Hand the terminal over in cooked mode. The terminal's input is not
+  // flushed: keys typed ahead wait in it for the next program.
+  const bool wasActive = active_;
+  Restore();
+  ResetInheritedSignals();
+  char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+  execv(path.c_str(), arguments);
+  const int error = errno;
+
+  // The start failed after all: take the terminal back and repaint.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  if (wasActive) {
+    active_ = true;
+    emergencyArmed = true;
+    reset_prog_mode();
+    CheckSize();
+    shownShape_ = -1;
+    Present();
+  }
+  throw Failure{ErrorKindForPath(error, path)};
+}
+
+int RunOnTerminal(const std::function<void(Console&)>& program) {
+  std::string message;
+  std::string complaint;
+  int status = 0;
+  try {
+    TerminalConsole console;
+    try {
+      program(console);
+    } catch (const ProgramExit& exit) {
+      message = exit.message;
+    }
+    console.Restore();
+  } catch (const ProgramExit& exit) {
+    message = exit.message;
+  } catch (const Failure& failure) {
+    complaint = "QUILLPAD ended after an unexpected error " + std::to_string(failure.kind) + ".";
+    status = 1;
+  } catch (const std::exception& error) {
+    complaint = error.what();
+    status = 1;
+  } catch (...) {
+    complaint = "QUILLPAD ended after an unexpected error.";
+    status = 1;
+  }
+  // The console is gone here, so the terminal is back in its normal state.
+  if (!message.empty()) WriteAll(STDOUT_FILENO, Cp437ToUtf8(message) + "\n");
+  if (!complaint.empty()) WriteAll(STDERR_FILENO, complaint + "\n");
+  return status;
+}
+
+}  // namespace quillpad

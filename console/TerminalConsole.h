@@ -1,0 +1,122 @@
+// TerminalConsole: the console on a real terminal through ncursesw. It keeps
+// the 80 x 25 cell model, sends only what changed, decodes the terminal's
+// keys into PC key codes and sleeps in poll() while waiting.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/Console.h"
+#include "console/Failure.h"
+#include "console/FileBackend.h"
+#include "console/KeyDecoder.h"
+
+namespace quillpad {
+
+// Where the printer's bytes go: code page 437 text, "\r\n" ending a line
+// and "\f" a page. Failures throw Failure with a printer ErrorKind.
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  // Sends bytes to the printer.
+  virtual void Send(std::string_view bytes) = 0;
+};
+
+// The printer port while no printer can be reached: every output reports
+// the device unavailable (68).
+class UnavailablePrinter : public PrinterPort {
+ public:
+  // Always throws Failure{ErrorKind::DeviceUnavailable}.
+  void Send(std::string_view bytes) override;
+};
+
+class TerminalConsole : public Console {
+ public:
+  // Takes the terminal over for full-screen use (throws std::runtime_error
+  // when the terminal type cannot be used).
+  TerminalConsole();
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+  // Gives the terminal back.
+  ~TerminalConsole() override;
+
+  // Gives the terminal back in its normal state: cooked mode, the usual
+  // cursor. Safe to call more than once.
+  void Restore();
+  // Replaces the printer port (the default reports the printer unavailable).
+  void SetPrinter(std::unique_ptr<PrinterPort> printer) { printer_ = std::move(printer); }
+
+  // Rings the terminal's bell.
+  void Beep() override;
+  // Shows the screen's changes, then takes the oldest key without waiting.
+  KeyCode PollKey() override;
+  // Shows the screen's changes, then sleeps until input, the next second of
+  // the clock, the idle timer's deadline, maxSeconds or a signal.
+  void WaitForInput(double maxSeconds = -1) override;
+  // True after SIGHUP, SIGTERM or SIGINT, or when the terminal went away.
+  bool HangupRequested() const override;
+
+  // Local time of day in seconds since midnight, with the fraction.
+  float TimeOfDaySeconds() override;
+  // Today's local date, mm-dd-yyyy.
+  std::string CurrentDateText() override;
+  // The local time, hh:mm:ss.
+  std::string CurrentTimeText() override;
+  // CLOCK_MONOTONIC in seconds.
+  double MonotonicSeconds() override;
+
+  // Printer output through the printer port.
+  void PrinterWrite(std::string_view text) override;
+  void PrinterEndLine() override;
+  void PrinterFormFeed() override;
+
+  // Replaces this program with the program file at dosPath (execv). A
+  // missing or unusable file throws its Failure with the screen untouched.
+  void StartProgram(std::string_view dosPath) override;
+
+ protected:
+  std::string LoadFile(std::string_view dosPath) override { return files_.LoadFile(dosPath); }
+  void BeginReplace(std::string_view dosPath) override { files_.BeginReplace(dosPath); }
+  void CommitReplace(const std::string& contents) override { files_.CommitReplace(contents); }
+  void AbortReplace() override { files_.AbortReplace(); }
+
+ private:
+  enum class ColourScheme { Mono, Pairs64, Pairs128 };
+
+  // Sets up curses on the terminal (again, after a failed exec).
+  void SetUpColours();
+  // Sends the changed cells and the cursor to the terminal.
+  void Present();
+  // Draws one cell of the model at its place.
+  void DrawCell(int row, int column, const Cell& cell);
+  // Follows the terminal's size: the plain message when it is too small,
+  // else a full repaint from the cell model.
+  void CheckSize();
+  // Sends the terminal's cursor shape: 4 underline, 2 block, 0 default.
+  void SendCursorShape(int shape);
+  // Reads what the terminal has sent into the key decoder.
+  void FetchInput();
+
+  ColourScheme scheme_ = ColourScheme::Mono;
+  bool active_ = false;
+  bool linuxConsole_ = false;
+  bool tooSmall_ = false;
+  bool shownValid_ = false;
+  bool forceCursor_ = true;
+  bool shownVisible_ = false;
+  int shownShape_ = -1;
+  std::array<std::array<Cell, ScreenColumns>, ScreenRows> shown_{};
+  KeyDecoder decoder_;
+  FileBackend files_;
+  std::unique_ptr<PrinterPort> printer_;
+};
+
+// Runs program on the terminal: sets the terminal up, runs the program,
+// and restores the terminal however it ends. A ProgramExit's message is
+// then shown on the normal terminal. Returns the process exit status.
+int RunOnTerminal(const std::function<void(Console&)>& program);
+
+}  // namespace quillpad

@@ -1,0 +1,179 @@
+// Key decoding: the terminal's characters, curses key codes and raw escape
+// sequences must come out as the PC key codes the programs test.
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/KeyDecoder.h"
+
+namespace quillpad {
+namespace {
+
+// Feeds a byte string (ASCII and escape sequences) through the decoder,
+// then lets the input pause, and returns every key that came out.
+std::vector<KeyCode> Decode(std::string_view bytes, KeyboardLayout layout = {}) {
+  KeyDecoder decoder(layout);
+  for (char c : bytes) decoder.PushCharacter(static_cast<unsigned char>(c));
+  decoder.InputPaused();
+  std::vector<KeyCode> keys;
+  while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+  return keys;
+}
+
+KeyCode Ch(unsigned char c) { return KeyCode::Char(c); }
+KeyCode Ext(unsigned char scan) { return KeyCode::Extended(scan); }
+
+struct SequenceCase {
+  const char* bytes;
+  KeyCode key;
+};
+
+// The sequences terminals send where terminfo has no entry (TERM=screen,
+// xterm inside tmux, rxvt, the Linux console, the application keypad).
+TEST(KeyDecoder, RawSequencesGiveTheirPcKeys) {
+  const std::vector<SequenceCase> cases = {
+      {"\x1bOP", FKey(1)},           {"\x1bOS", FKey(4)},
+      {"\x1b[11~", FKey(1)},         {"\x1b[15~", FKey(5)},
+      {"\x1b[17~", FKey(6)},         {"\x1b[21~", FKey(10)},
+      {"\x1b[[A", FKey(1)},          {"\x1b[[E", FKey(5)},
+      {"\x1b[1;2P", ShiftFKey(1)},   {"\x1b[1;2S", ShiftFKey(4)},
+      {"\x1b[15;2~", ShiftFKey(5)},  {"\x1b[21;2~", ShiftFKey(10)},
+      {"\x1b[1;5P", CtrlFKey(1)},    {"\x1b[1;5R", CtrlFKey(3)},
+      {"\x1b[17;5~", CtrlFKey(6)},   {"\x1b[24;5~", Ext(138)},
+      {"\x1b[1;6Q", CtrlFKey(2)},    {"\x1bO5P", CtrlFKey(1)},
+      {"\x1b[11^", CtrlFKey(1)},     {"\x1b[1;3P", Ext(104)},
+      {"\x1b[25~", ShiftFKey(3)},    {"\x1b[34~", ShiftFKey(10)},
+      {"\x1b[23~", Ext(133)},        {"\x1b[1~", Ext(Key::Home)},
+      {"\x1b[7~", Ext(Key::Home)},   {"\x1b[H", Ext(Key::Home)},
+      {"\x1bOH", Ext(Key::Home)},    {"\x1b[4~", Ext(Key::End)},
+      {"\x1b[8~", Ext(Key::End)},    {"\x1b[F", Ext(Key::End)},
+      {"\x1b[2~", Ext(Key::Insert)}, {"\x1b[3~", Ext(Key::Delete)},
+      {"\x1b[5~", Ext(Key::PageUp)}, {"\x1b[6~", Ext(Key::PageDown)},
+      {"\x1b[A", Ext(Key::Up)},      {"\x1bOB", Ext(Key::Down)},
+      {"\x1b[1;2D", Ext(Key::Left)}, {"\x1b[1;5C", Ext(116)},
+      {"\x1b[1;5A", Ext(141)},       {"\x1b[3;5~", Ext(147)},
+      {"\x1b[1;3H", Ext(151)},       {"\x1b[Z", Ext(15)},
+      {"\x1bOM", Ch(Key::Enter)},    {"\x1bOp", Ch('0')},
+      {"\x1bOy", Ch('9')},           {"\x1bOn", Ch('.')},
+      {"\x1bOk", Ch('+')},           {"\x1bOm", Ch('-')},
+      {"\x1bOj", Ch('*')},           {"\x1bOo", Ch('/')},
+      {"\x1b[27u", Ch(Key::Esc)},    {"\x1b[13;5u", Ch(Key::Enter)},
+      {"\x1b[97;5u", Ch(1)},         {"\x1b[27;5;97~", Ch(1)},
+  };
+  for (const SequenceCase& c : cases) {
+    EXPECT_EQ(KeyFromEscapeSequence(c.bytes, {}), c.key) << "sequence ESC" << (c.bytes + 1);
+    EXPECT_EQ(Decode(c.bytes), std::vector<KeyCode>{c.key}) << "streamed ESC" << (c.bytes + 1);
+  }
+}
+
+TEST(KeyDecoder, ShiftedFunctionKeysOfTheLinuxConsole) {
+  // There Shift+F1 and Shift+F2 send what is F11 and F12 elsewhere.
+  KeyboardLayout linuxConsole{true};
+  EXPECT_EQ(KeyFromEscapeSequence("\x1b[23~", linuxConsole), ShiftFKey(1));
+  EXPECT_EQ(KeyFromEscapeSequence("\x1b[24~", linuxConsole), ShiftFKey(2));
+  EXPECT_EQ(KeyFromEscapeSequence("\x1b[25~", linuxConsole), ShiftFKey(3));
+  EXPECT_EQ(KeyFromCursesCode(KEY_F(11), linuxConsole), ShiftFKey(1));
+  EXPECT_EQ(KeyFromCursesCode(KEY_F(13), linuxConsole), ShiftFKey(3));
+  EXPECT_EQ(KeyFromCursesCode(KEY_F(20), linuxConsole), ShiftFKey(10));
+  EXPECT_EQ(KeyFromCursesCode(KEY_F(23), linuxConsole), CtrlFKey(1));  // rxvt
+}
+
+TEST(KeyDecoder, CursesCodesGiveTheirPcKeys) {
+  const KeyboardLayout xterm{};
+  for (int n = 1; n <= 10; ++n) {
+    EXPECT_EQ(KeyFromCursesCode(KEY_F(n), xterm), FKey(n));
+    EXPECT_EQ(KeyFromCursesCode(KEY_F(n + 12), xterm), ShiftFKey(n));
+    EXPECT_EQ(KeyFromCursesCode(KEY_F(n + 24), xterm), CtrlFKey(n));
+  }
+  const std::vector<std::pair<int, KeyCode>> cases = {
+      {KEY_HOME, Ext(Key::Home)},
+      {KEY_END, Ext(Key::End)},
+      {KEY_PPAGE, Ext(Key::PageUp)},
+      {KEY_NPAGE, Ext(Key::PageDown)},
+      {KEY_IC, Ext(Key::Insert)},
+      {KEY_DC, Ext(Key::Delete)},
+      {KEY_UP, Ext(Key::Up)},
+      {KEY_DOWN, Ext(Key::Down)},
+      {KEY_LEFT, Ext(Key::Left)},
+      {KEY_RIGHT, Ext(Key::Right)},
+      {KEY_SR, Ext(Key::Up)},
+      {KEY_SLEFT, Ext(Key::Left)},
+      {KEY_BACKSPACE, Ch(Key::Backspace)},
+      {KEY_ENTER, Ch(Key::Enter)},
+      {KEY_BTAB, Ext(15)},
+      {KEY_MOUSE, KeyCode{}},
+      {KEY_RESIZE, KeyCode{}},
+      {KEY_B2, KeyCode{}},
+  };
+  for (const auto& [code, key] : cases) EXPECT_EQ(KeyFromCursesCode(code, xterm), key) << keyname(code);
+}
+
+TEST(KeyDecoder, KeypadCornersAndMadeUpCodesAreDecodedFromTheirStrings) {
+  KeyDecoder decoder;
+  decoder.PushCursesKey(KEY_A1, "\x1bOw");          // keypad 7 in application mode
+  decoder.PushCursesKey(KEY_B2, "\x1b[G");          // keypad 5 without Num Lock: nothing
+  decoder.PushCursesKey(KEY_MAX + 7, "\x1b[1;5B");  // kDN5
+  EXPECT_EQ(decoder.TakeKey(), Ch('7'));
+  EXPECT_EQ(decoder.TakeKey(), Ext(145));
+  EXPECT_FALSE(decoder.HasKey());
+}
+
+TEST(KeyDecoder, TypedCharacters) {
+  EXPECT_EQ(KeyFromCharacter(U'5'), Ch('5'));
+  EXPECT_EQ(KeyFromCharacter(U'÷'), Ch(Key::Divide));
+  EXPECT_EQ(KeyFromCharacter(U'é'), Ch(130));
+  EXPECT_EQ(KeyFromCharacter(127), Ch(Key::Backspace));
+  EXPECT_EQ(KeyFromCharacter(8), Ch(Key::Backspace));
+  EXPECT_EQ(KeyFromCharacter(13), Ch(Key::Enter));
+  EXPECT_EQ(KeyFromCharacter(10), Ch(Key::Enter));
+  EXPECT_EQ(KeyFromCharacter(9), Ch(Key::Tab));
+  EXPECT_EQ(KeyFromCharacter(3), Ch(3));
+  EXPECT_EQ(KeyFromCharacter(0), KeyCode{});
+  EXPECT_EQ(KeyFromCharacter(U'€'), KeyCode{});  // no code page 437 byte
+  EXPECT_EQ(KeyFromCharacter(0x85), KeyCode{});  // a C1 control
+}
+
+TEST(KeyDecoder, EscAloneAndEscBeforeOtherKeys) {
+  EXPECT_EQ(Decode("\x1b"), std::vector<KeyCode>{Ch(Key::Esc)});
+  EXPECT_EQ(Decode("\x1b\x1b"), (std::vector<KeyCode>{Ch(Key::Esc), Ch(Key::Esc)}));
+  EXPECT_EQ(Decode("\x1b\r"), (std::vector<KeyCode>{Ch(Key::Esc), Ch(Key::Enter)}));
+  EXPECT_EQ(Decode("\x1b\x1bOP"), (std::vector<KeyCode>{Ch(Key::Esc), FKey(1)}));
+  // ESC and a character in one burst is Alt with that key.
+  EXPECT_EQ(Decode("\x1b"
+                   "a"),
+            std::vector<KeyCode>{Ext(30)});
+  EXPECT_EQ(Decode("\x1b"
+                   "1"),
+            std::vector<KeyCode>{Ext(120)});
+
+  // A lone ESC waits for the pause; a key curses recognised ends it.
+  KeyDecoder decoder;
+  decoder.PushCharacter(27);
+  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_FALSE(decoder.InsideSequence());
+  decoder.PushCursesKey(KEY_UP);
+  EXPECT_EQ(decoder.TakeKey(), Ch(Key::Esc));
+  EXPECT_EQ(decoder.TakeKey(), Ext(Key::Up));
+}
+
+TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoStrayKeys) {
+  // Dropped whole: no Esc, no '[', no letters.
+  for (const char* bytes : {"\x1b[99~", "\x1b[1;5X", "\x1b[?1;2c", "\x1b[<0;3;4M", "\x1b[200~", "\x1bOz",
+                            "\x1b[[Z", "\x1b[E", "\x1b[1;2", "\x1b[15"}) {
+    EXPECT_TRUE(Decode(bytes).empty()) << "ESC" << (bytes + 1);
+  }
+  // A sequence cut off by another key: the cut-off part goes, the key stays.
+  EXPECT_EQ(Decode("\x1b[1;\r"), std::vector<KeyCode>{Ch(Key::Enter)});
+  EXPECT_EQ(Decode("\x1b[1;\x1bOQ"), std::vector<KeyCode>{FKey(2)});
+  // An endless sequence is swallowed up to its end; what follows is a key.
+  EXPECT_EQ(Decode("\x1b[" + std::string(100, '1') + "~7"), std::vector<KeyCode>{Ch('7')});
+  // Keys after a sequence in the same burst keep their order.
+  EXPECT_EQ(Decode("12\x1b[1;2P+3"),
+            (std::vector<KeyCode>{Ch('1'), Ch('2'), ShiftFKey(1), Ch('+'), Ch('3')}));
+}
+
+}  // namespace
+}  // namespace quillpad
