@@ -30,9 +30,13 @@ class VirtualConsole : public Console {
   // word is typed character by character ("12.5" is four keys). "÷" is 246.
   void Type(std::string_view script);
   std::size_t PendingKeys() const { return keys_.size(); }
-  // How many virtual seconds WaitForInput may let pass once the keys are
-  // used up before it ends the scenario with ScriptEnded (default 0).
-  void SetIdleAllowance(double seconds) { idleAllowance_ = seconds; }
+  // How many virtual seconds WaitForInput may let pass, from now on and
+  // after each key, once the keys are used up before it ends the scenario
+  // with ScriptEnded (default 0).
+  void SetIdleAllowance(double seconds) {
+    idleAllowance_ = seconds;
+    idleUsed_ = 0;
+  }
 
   // --- Clock: local date and time, advanced only by tests and waits ---
   void SetDateTime(int year, int month, int day, int hour, int minute, double second);

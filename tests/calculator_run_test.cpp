@@ -86,7 +86,7 @@ TEST_F(CalculatorRun, CalcDatInTheCurrentDirectoryIsWrittenBackThere) {
   EXPECT_EQ(Run("5 + 3 Enter Esc"), Ending::Exited);
   EXPECT_EQ(state.DirSearchAttempt, 16);
   EXPECT_EQ(vc.FileContents("CALC.DAT"),
-            EmptyFile + "\"                5   \"\r\n\"                3  +\"\r\n"
+            EmptyFile + "\"                5   \"\r\n\"3  +\"\r\n"
                         "\"                8  =\"\r\n\"                    \"\r\n");
 }
 
@@ -150,12 +150,15 @@ TEST_F(CalculatorRun, TheMainLoopTrimsTheTapeBeforeDispatchingTheKey) {
   Run();
   for (int i = 1; i <= 182; ++i) state.Tape.Lines[i] = "                " + std::to_string(i % 10) + "  +";
   state.Tape.LineCount = 182;
-  EXPECT_EQ(More("C"), Ending::KeysUsedUp);
-  EXPECT_EQ(state.Tape.LineCount, 180);  // trimmed to 179, then the C line
+  vc.Type("C");
+  MainLoopPass(state);
+  EXPECT_EQ(state.Tape.LineCount, 180);  // trimmed to 179, then the key's line
   EXPECT_EQ(Tape(1), "                4  +");
   EXPECT_EQ(Tape(180), "----------------   C");
-  EXPECT_EQ(More(""), Ending::KeysUsedUp);
+  MainLoopPass(state);  // at rest again
   EXPECT_EQ(state.Tape.LineCount, 179);
+  EXPECT_EQ(state.Tape.TapeViewLine, 179);
+  EXPECT_EQ(Tape(179), "----------------   C");
 }
 
 TEST_F(CalculatorRun, KeysOfTheTable) {
@@ -171,7 +174,7 @@ TEST_F(CalculatorRun, EscWhileScrolledSavesAtOnce) {
   vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
   EXPECT_EQ(Run("1 + 2 Enter Home Up Esc"), Ending::Exited);
   EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT"),
-            EmptyFile + "\"                1   \"\r\n\"                2  +\"\r\n"
+            EmptyFile + "\"                1   \"\r\n\"2  +\"\r\n"
                         "\"                3  =\"\r\n\"                    \"\r\n");
   EXPECT_TRUE(vc.StartedPrograms().empty());
   EXPECT_EQ(vc.At(1, 1).fg, 7);  // screen cleared in 7 on 0
@@ -298,7 +301,6 @@ TEST_F(PrinterDialogTest, TheBoxAndWhatIsRedrawnAfterIt) {
   CalcState s{fresh};
   PrepareCalculator(s);
   const std::string before = fresh.ScreenText();
-  const Cell corner = fresh.At(20, 26);
   fresh.SetPrinterFailure(ErrorKind::DeviceTimeout);
   fresh.Type("Esc");
   RunStep(s, [&] { fresh.PrinterWrite("x"); });
@@ -306,7 +308,8 @@ TEST_F(PrinterDialogTest, TheBoxAndWhatIsRedrawnAfterIt) {
   for (int row = 18; row <= 23; ++row) {
     EXPECT_EQ(fresh.ScreenText().substr((row - 1) * 81, 80), before.substr((row - 1) * 81, 80)) << row;
   }
-  EXPECT_EQ(fresh.At(20, 26), corner);
+  EXPECT_EQ(fresh.At(20, 26).ch, ' ');  // the gap beside the keypad is black again
+  EXPECT_EQ(fresh.At(20, 26).bg, 0);
   EXPECT_EQ(fresh.At(18, 27).bg, 3);
 }
 

@@ -98,7 +98,7 @@ TEST_F(StateFileTest, AFileThatEndsEarlyKeepsTheRest) {
 }
 
 TEST_F(StateFileTest, ATapeLineWithADoubleQuoteComesBackUnchanged) {
-  state.Tape.Lines[1] = "  say \"hi\" now   **";
+  state.Tape.Lines[1] = "   say \"hi\" now   **";
   state.Tape.LineCount = 1;
   std::string file = Written();
   CalcState again{vc};

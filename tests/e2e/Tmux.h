@@ -56,11 +56,14 @@ class Tmux {
   // Starts command in a new 80 x 25 session in folder dir with the
   // environment assignments env ("HOME=/x TERM=screen").
   void Start(const std::string& command, const std::string& dir, const std::string& env) {
-    Shell(Base() + " -f /dev/null new-session -d -s t -x 80 -y 25 -c " + Quote(dir) + " " +
-          Quote("exec env " + env + " " + command));
-    Shell(Base() + " set-option -g escape-time 10");
-    Shell(Base() + " set-option -g remain-on-exit on");
-    Shell(Base() + " set-option -g status off");
+    // The options are set before the program starts, so that a program that
+    // ends at once still leaves its pane (and what it printed) behind.
+    Shell(Base() + " -f /dev/null start-server \\; set-option -g escape-time 10 \\; set-option -g "
+          "remain-on-exit on \\; set-option -g status off \\; new-session -d -s t -x 80 -y 25 -c " +
+          Quote(dir) + " " +
+          // The shell says when the program has ended; a dead pane can lose
+          // the last bytes a program wrote just before it ended.
+          Quote("env " + env + " " + command + "; printf '\\n[exited %d]\\n' $?; exec sleep 600"));
     Shell(Base() + " resize-window -t t -x 80 -y 25 2>/dev/null");
   }
   // tmux key names: "5", "Enter", "Escape", "F1", "S-F4", "C-F10", "Up", "BSpace".
@@ -92,7 +95,8 @@ class Tmux {
   }
   // The screen with colours: rows of cells parsed from capture-pane -e.
   std::vector<std::vector<TermCell>> Cells();
-  bool PaneDead() { return Shell(Base() + " display -p -t t '#{pane_dead}'").rfind("1", 0) == 0; }
+  // True once the program has ended (the shell around it said so).
+  bool PaneDead() { return Text().find("[exited ") != std::string::npos; }
   int PanePid() { return std::atoi(Shell(Base() + " display -p -t t '#{pane_pid}'").c_str()); }
   void KillSession() { Shell(Base() + " kill-session -t t"); }
 

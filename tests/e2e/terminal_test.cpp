@@ -159,8 +159,10 @@ TEST_F(Terminal, ArithmeticIsSavedByteForByteOnEsc) {
 TEST_F(Terminal, NoCalcDatLeavesTheMessageOnACleanTerminal) {
   StartCalculator();
   ASSERT_TRUE(tmux->WaitForExit());
-  EXPECT_NE(tmux->Text().find("Can not find QUILLPAD files, they must be in a QUILLPAD directory."),
-            std::string::npos);
+  // The message stands alone at the top of the normal screen, nothing else left behind.
+  std::vector<std::string> lines = tmux->Lines();
+  EXPECT_EQ(lines[0], "Can not find QUILLPAD files, they must be in a QUILLPAD directory.") << tmux->Text();
+  EXPECT_EQ(lines[1], "") << tmux->Text();
   EXPECT_FALSE(fs::exists(calc / "CALC.DAT"));
 }
 
@@ -212,14 +214,16 @@ TEST_F(Terminal, HandsOverToTheHelpViewerAndBack) {
   EXPECT_NE(tmux->Text().find("<Shift + F2>  X←→M"), std::string::npos) << tmux->Text();
   tmux->Send({"Enter"});
   ASSERT_TRUE(tmux->WaitForText("QUILLPAD HELP INDEX"));
+  EXPECT_EQ(CalcDat(), written);  // the help viewer does not touch it
   tmux->Send({"Escape"});
   ASSERT_TRUE(MainScreenShown()) << tmux->Text();
   EXPECT_NE(tmux->Lines()[8].find("M =  12"), std::string::npos) << tmux->Text();
   EXPECT_NE(tmux->Text().find("12.00  M"), std::string::npos) << tmux->Text();
-  EXPECT_EQ(CalcDat(), written);
   tmux->Send({"Escape"});
   ASSERT_TRUE(tmux->WaitForExit());
-  EXPECT_EQ(CalcDat(), written);
+  // Read back, the typed line stands right-aligned as every stored line does.
+  EXPECT_EQ(CalcDat(), "0\r\n12\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+                       "\"               12  M\"\r\n\"                    \"\r\n");
 }
 
 TEST_F(Terminal, ASmallTerminalSaysSoAndTheScreenComesBack) {

@@ -1,0 +1,46 @@
+// libFuzzer target for CALC.DAT: any bytes as the state file must start the
+// calculator without a crash or a hang, keep the tape within its store, and
+// what is then saved must read back as the same state.
+// Built apart from the main build with clang (see fuzz/CMakeLists.txt).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "console/VirtualConsole.h"
+#include "shell/StartUp.h"
+#include "shell/StateFile.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quillpad;
+  VirtualConsole vc;
+  vc.AddFile("C:\\CALC\\CALC.DAT", std::string(reinterpret_cast<const char*>(data), size));
+  CalcState state{vc};
+  try {
+    PrepareCalculator(state);
+  } catch (const ProgramExit&) {
+    return 0;  // an error the handler does not know ends the program cleanly
+  }
+  Check(state.Tape.LineCount >= 0 && state.Tape.LineCount <= 180);
+  for (int i = 1; i <= state.Tape.LineCount; ++i) Check(state.Tape.Lines[i].size() == 20);
+
+  try {
+    SaveAndExit(state);
+  } catch (const ProgramExit&) {
+  }
+  CalcState again{vc};
+  PrepareCalculator(again);
+  Check(again.Tape.LineCount == state.Tape.LineCount);
+  for (int i = 1; i <= state.Tape.LineCount; ++i) Check(again.Tape.Lines[i] == state.Tape.Lines[i]);
+  Check(again.MemoryRegister == state.MemoryRegister);
+  for (int n = 1; n <= 6; ++n) Check(again.ConstantRegisters[n] == state.ConstantRegisters[n]);
+  return 0;
+}

@@ -1,0 +1,66 @@
+// A calculator scenario for tests: the main screen on a VirtualConsole with
+// the error handler installed; keys in the key-table notation go through the
+// real key dispatcher, and the tape and the display line come back as text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/VirtualConsole.h"
+#include "screen/MainScreen.h"
+#include "shell/ErrorRecovery.h"
+#include "shell/KeyDispatcher.h"
+#include "state/CalcState.h"
+
+namespace quillpad::scenario {
+
+// A tape or screen text as the tests write it: the symbols 246, 251, 252 and
+// 253 as ÷ √ ⁿ ², and "|" after a text that ends in blanks.
+inline std::string Shown(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (static_cast<unsigned char>(c)) {
+      case 246: out += "÷"; break;
+      case 251: out += "√"; break;
+      case 252: out += "ⁿ"; break;
+      case 253: out += "²"; break;
+      default: out += c;
+    }
+  }
+  if (!text.empty() && text.back() == ' ') out += '|';
+  return out;
+}
+
+// The blank line that follows every result, as Shown writes it.
+inline const std::string BlankLine = std::string(20, ' ') + "|";
+
+struct Scenario {
+  Scenario() {
+    InstallErrorHandler(s);
+    DrawMainScreen(s);
+  }
+
+  // Types script (VirtualConsole::Type notation, "5 + 3 Enter") key by key
+  // through the key dispatcher; returns the whole tape.
+  std::vector<std::string> Keys(std::string_view script) {
+    vc.Type(script);
+    while (vc.PendingKeys() > 0) KeyDispatcher(s, vc.PollKey());
+    return Tape();
+  }
+
+  // Tape lines 1..LineCount, as Shown writes them.
+  std::vector<std::string> Tape() const {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= s.Tape.LineCount; ++i) lines.push_back(Shown(s.Tape.Lines[i]));
+    return lines;
+  }
+
+  // The display line: row 13, columns 30 to 49 (value and mark).
+  std::string Display() const { return Shown(vc.RowText(13).substr(29, 20)); }
+
+  VirtualConsole vc;
+  CalcState s{vc};
+};
+
+}  // namespace quillpad::scenario
