@@ -1,6 +1,8 @@
 // libFuzzer target for CALC.DAT: any bytes as the state file must start the
-// calculator without a crash or a hang, keep the tape within its store, and
-// what is then saved must read back as the same state.
+// calculator without a crash or a hang and keep the tape within its store;
+// what is then saved must read back as the same tape, and saving that again
+// must give the same bytes (numbers keep 16 digits, so a 17-digit value may
+// move once to its 16-digit neighbour, never more).
 // Built apart from the main build with clang (see fuzz/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrepareCalculator(again);
   Check(again.Tape.LineCount == state.Tape.LineCount);
   for (int i = 1; i <= state.Tape.LineCount; ++i) Check(again.Tape.Lines[i] == state.Tape.Lines[i]);
-  Check(again.MemoryRegister == state.MemoryRegister);
-  for (int n = 1; n <= 6; ++n) Check(again.ConstantRegisters[n] == state.ConstantRegisters[n]);
+  try {
+    SaveAndExit(again);
+  } catch (const ProgramExit&) {
+  }
+  const std::string first = vc.FileContents("C:\\CALC\\CALC.DAT");
+  CalcState third{vc};
+  PrepareCalculator(third);
+  try {
+    SaveAndExit(third);
+  } catch (const ProgramExit&) {
+  }
+  Check(vc.FileContents("C:\\CALC\\CALC.DAT") == first);
   return 0;
 }
