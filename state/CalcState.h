@@ -53,6 +53,9 @@ struct CalcState {
   std::string PendingOp = NoOp;
   int16_t ChainLength = 0;
   int16_t QuadrantNumber = 0;  // n of the last trigonometric key
+  // The base of x^n, kept aside by the power key for an operator key that
+  // completes the power instead of Enter (which takes it from the Operand).
+  double PowerBase = 0;
 
   // Registers.
   double MemoryRegister = 0;

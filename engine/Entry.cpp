@@ -1,0 +1,404 @@
+// The entry register and the pending-operation arithmetic: typing and echoing
+// a number, the operator keys and Enter with their tape lines, the
+// eight-place roundings, the short value texts and the two failure reports.
+#include "engine/Entry.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "console/NumberText.h"
+#include "tape/TapeStore.h"
+#include "tape/TapeWindow.h"
+
+namespace quillpad {
+
+namespace {
+
+constexpr double EntryLimit = 9999999999.0;
+// 1e-6 as a single-precision value, widened: 9.999999974752427e-7.
+constexpr double FixedRangeSmall = static_cast<double>(1e-6f);
+constexpr double OverflowHigh = 1e300;
+constexpr double OverflowLow = 1e-300;
+constexpr int MaxEntryCharacters = 14;
+constexpr int MaxWithExponentSign = 16;
+constexpr std::size_t ValueTextWidth = 17;
+constexpr int DisplayRow = 13;
+constexpr int DisplayColumn = 30;
+
+const std::string OverflowLine = std::string("  * Over Flow *  ") + ResultOp;
+const std::string DivisionByZeroLine = std::string("  * Error \xF6 0 *  ") + ResultOp;
+// A negative base raised to a fractional power has no real result.
+const std::string NoRealPowerLine = std::string("  * Error -x\xFC *  ") + ResultOp;
+
+bool InFixedRange(double v) {
+  return (v > FixedRangeSmall && v < EntryLimit) || (v < -FixedRangeSmall && v > -EntryLimit);
+}
+
+// The value of an entry text; false (the handler has had its say) when the
+// text lies beyond the double range.
+bool EntryValue(CalcState& state, const std::string& text, double& value) {
+  return RunStep(state, [&] { value = TextToNumber(text); });
+}
+
+void CountOperator(CalcState& state) {
+  if (state.ChainLength < INT16_MAX) ++state.ChainLength;
+}
+
+void ClearCalculationState(CalcState& state) {
+  state.XRegister = 0;
+  state.Operand = 0;
+  state.Accumulator = 0;
+  state.EntryLength = 0;
+  state.ChainLength = 0;
+  state.PendingOp = NoOp;
+}
+
+void Redraw(CalcState& state) { RedrawTape(state, state.Tape.LineCount); }
+
+// The operand line of an operator key, then the chain step.
+void OperatorKey(CalcState& state, const std::string& op, double xAfter) {
+  AddTapeLine(state, FullLayoutLine(state.EntryBuffer, state.PendingOp));
+  state.Tape.TapeViewLine = state.Tape.LineCount;
+  CountOperator(state);
+  state.Operand = state.XRegister;
+  state.XRegister = xAfter;
+  ApplyPendingOp(state, op);
+}
+
+// With an empty entry an operator key works on the value shown.
+void TakeDisplayAsEntry(CalcState& state) {
+  if (state.EntryLength != 0) return;
+  state.XRegister = state.Accumulator;
+  state.EntryBuffer = ShortNumberText(state.XRegister);
+}
+
+// The outcome of base raised to exponent before it is computed: the two
+// cases without a number as result are reported instead.
+enum class PowerCase { Computable, DivisionByZero, NoRealResult };
+
+PowerCase ClassifyPower(double base, double exponent) {
+  if (base == 0 && exponent < 0) return PowerCase::DivisionByZero;
+  if (base < 0 && std::floor(exponent) != exponent) return PowerCase::NoRealResult;
+  return PowerCase::Computable;  // 0 to the power 0 is 1
+}
+
+// How one arithmetic step of a chain ended.
+enum class StepOutcome {
+  Computed,  // the Accumulator holds the result
+  Failed,    // the handler had the failure (an overflow is reported in a chain)
+  Reported,  // an error line was written and the calculation cleared
+};
+
+// Runs one arithmetic step into the Accumulator through the error handler;
+// when it fails the Accumulator keeps its previous value.
+StepOutcome Arithmetic(CalcState& state, const std::function<double()>& operation) {
+  const bool ran = RunStep(state, [&] { state.Accumulator = CheckedResult(operation()); });
+  return ran ? StepOutcome::Computed : StepOutcome::Failed;
+}
+
+// The power step of a chain: base raised to exponent into the Accumulator.
+StepOutcome PowerStep(CalcState& state, double base, double exponent) {
+  switch (ClassifyPower(base, exponent)) {
+    case PowerCase::DivisionByZero:
+      ReportDivisionByZero(state);
+      return StepOutcome::Reported;
+    case PowerCase::NoRealResult:
+      ClearCalculationState(state);
+      ReplaceLastLine(state, NoRealPowerLine);
+      AddBlankLine(state);
+      return StepOutcome::Reported;
+    case PowerCase::Computable:
+      break;
+  }
+  return Arithmetic(state, [=] { return std::pow(base, exponent); });
+}
+
+// ---- Short value texts ----
+
+// Rounds (or cuts, with roundUp false) the digit string to at most places
+// significant digits, with carry; trailing zeros are dropped.
+DecimalDigits KeepDigits(const DecimalDigits& d, std::size_t places, bool roundUp) {
+  if (d.digits.size() <= places) return d;
+  DecimalDigits out = d;
+  out.exponent = d.exponent + static_cast<int>(d.digits.size() - places);
+  out.digits = d.digits.substr(0, places);
+  if (roundUp && d.digits[places] >= '5') {
+    int i = static_cast<int>(places) - 1;
+    while (i >= 0 && out.digits[static_cast<std::size_t>(i)] == '9') {
+      out.digits[static_cast<std::size_t>(i)] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++out.digits[static_cast<std::size_t>(i)];
+    } else {
+      out.digits.insert(out.digits.begin(), '1');
+    }
+  }
+  while (out.digits.size() > 1 && out.digits.back() == '0') {
+    out.digits.pop_back();
+    ++out.exponent;
+  }
+  return out;
+}
+
+// The plain form of a digit string, as the number-to-text rule writes it.
+std::string PlainText(const DecimalDigits& d) {
+  std::string text = d.negative ? "-" : " ";
+  const int k = static_cast<int>(d.digits.size());
+  const int r = k + d.exponent;
+  if (r >= 1) {
+    if (r >= k) {
+      text += d.digits + std::string(static_cast<std::size_t>(r - k), '0');
+    } else {
+      text += d.digits.substr(0, static_cast<std::size_t>(r)) + "." +
+              d.digits.substr(static_cast<std::size_t>(r));
+    }
+  } else {
+    text += "." + std::string(static_cast<std::size_t>(-r), '0') + d.digits;
+  }
+  return text;
+}
+
+// The exponent form of a digit string, with the letter D of a double.
+std::string ExponentText(const DecimalDigits& d) {
+  std::string text = d.negative ? "-" : " ";
+  text += d.digits.substr(0, 1);
+  if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+  const int e = d.exponent + static_cast<int>(d.digits.size()) - 1;
+  text += e < 0 ? "D-" : "D+";
+  std::string digits = std::to_string(std::abs(e));
+  if (digits.size() < 2) digits.insert(digits.begin(), '0');
+  return text + digits;
+}
+
+bool ReadsBack(const std::string& text) {
+  try {
+    TextToNumber(text);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+// The largest number of significant digits whose text fits in 17
+// characters, and that text; 0 digits when none fits.
+struct FittedText {
+  std::size_t places = 0;
+  std::string text;
+};
+
+FittedText FitDigits(const DecimalDigits& d, bool exponentForm) {
+  for (std::size_t places = d.digits.size(); places >= 1; --places) {
+    const DecimalDigits kept = KeepDigits(d, places, true);
+    std::string text = exponentForm ? ExponentText(kept) : PlainText(kept);
+    if (text.size() > ValueTextWidth) continue;
+    // Rounding up next to the largest double would leave the double range:
+    // the digits are cut instead.
+    if (exponentForm && !ReadsBack(text)) text = ExponentText(KeepDigits(d, places, false));
+    return {places, text};
+  }
+  return {};
+}
+
+}  // namespace
+
+double RoundToEightPlaces(double v) { return InFixedRange(v) ? RoundDecimalHalfUp8(v) : v; }
+
+double FloorToEightPlaces(double v) { return InFixedRange(v) ? FloorDecimal8(v) : v; }
+
+// A text of more than 17 characters in exponent form with a two-digit
+// exponent keeps its first 13 and last 4 characters. Any other long text
+// is rounded to as many significant digits as fit, never losing digits from
+// its middle: a plain form stays plain unless the exponent form of the same
+// value keeps more digits (or the plain form cannot hold a single one).
+std::string ShortNumberText(double v) {
+  std::string text = NumberToText(v);
+  if (text.size() <= ValueTextWidth) return text;
+  const std::size_t letter = text.find('D');
+  const bool exponentForm = letter != std::string::npos;
+  if (exponentForm && text.size() - letter == 4) return text.substr(0, 13) + text.substr(text.size() - 4);
+
+  const DecimalDigits digits = DigitsOf(v);
+  const FittedText exponent = FitDigits(digits, true);
+  if (!exponentForm) {
+    const FittedText plain = FitDigits(digits, false);
+    if (plain.places > 0 && plain.places >= exponent.places) return plain.text;
+  }
+  return exponent.text;
+}
+
+void EchoEntry(CalcState& state) {
+  state.console.MoveCursor(DisplayRow, 47 - state.EntryLength);
+  state.console.WriteText(state.EntryBuffer + state.PendingOp);
+}
+
+void EnterCharacter(CalcState& state, char key) {
+  const bool empty = state.EntryLength == 0;
+  if (!empty && !(state.EntryLength < MaxEntryCharacters && state.XRegister < EntryLimit)) return;
+
+  const std::string text = empty ? std::string(1, key) : state.EntryBuffer + key;
+  double value = 0;
+  // A character that would take the entry beyond the double range is not
+  // taken: the handler reports it in a chain, and otherwise nothing changes.
+  if (!EntryValue(state, text, value)) return;
+
+  if (empty) {
+    state.console.MoveCursor(DisplayRow, DisplayColumn);
+    state.console.WriteText(std::string(21, ' '));
+  }
+  ++state.EntryLength;
+  state.EntryBuffer = text;
+  state.XRegister = RoundToEightPlaces(value);
+  EchoEntry(state);
+}
+
+void DeleteLastCharacter(CalcState& state) {
+  if (state.EntryLength <= 0) return;
+  --state.EntryLength;
+  state.EntryBuffer = state.EntryBuffer.substr(0, static_cast<std::size_t>(state.EntryLength));
+  double value = 0;
+  if (EntryValue(state, state.EntryBuffer, value)) state.XRegister = RoundToEightPlaces(value);
+  state.console.MoveCursor(DisplayRow, DisplayColumn);
+  state.console.WriteText(std::string(20, ' '));
+  EchoEntry(state);
+}
+
+void ClearCalculation(CalcState& state) {
+  ClearCalculationState(state);
+  AddTapeLine(state, "----------------   C");
+  state.Tape.TapeViewLine = state.Tape.LineCount;
+  Redraw(state);
+}
+
+void AddOrSubtractKey(CalcState& state, const std::string& op) {
+  TakeDisplayAsEntry(state);
+  const std::string& buffer = state.EntryBuffer;
+  if (!buffer.empty() && (buffer.back() == 'E' || buffer.back() == 'e')) {
+    // The sign of an exponent; the next digit computes the value.
+    if (state.EntryLength + 1 <= MaxWithExponentSign && state.XRegister < EntryLimit) {
+      state.EntryBuffer += op.back();
+      ++state.EntryLength;
+      state.console.MoveCursor(DisplayRow, 47 - state.EntryLength);
+      state.console.WriteText(state.EntryBuffer);
+    }
+    return;
+  }
+  OperatorKey(state, op, 0);
+}
+
+void MultiplyOrDivideKey(CalcState& state, const std::string& op) {
+  TakeDisplayAsEntry(state);
+  OperatorKey(state, op, 1);
+}
+
+void ApplyPendingOp(CalcState& state, const std::string& newOp) {
+  if (state.ChainLength == 1) state.Accumulator = state.Operand;
+
+  const double acc = state.Accumulator;
+  const double operand = state.Operand;
+  const std::string op = state.PendingOp;
+  StepOutcome outcome = StepOutcome::Computed;
+  if (op == AddOp) {
+    outcome = Arithmetic(state, [=] { return acc + operand; });
+  } else if (op == SubtractOp) {
+    outcome = Arithmetic(state, [=] { return acc - operand; });
+  } else if (op == MultiplyOp) {
+    outcome = Arithmetic(state, [=] { return acc * operand; });
+  } else if (op == DivideOp) {
+    if (operand == 0) {
+      ReportDivisionByZero(state);
+      outcome = StepOutcome::Reported;
+    } else {
+      outcome = Arithmetic(state, [=] { return acc / operand; });
+    }
+  } else if (op == PowerOp) {
+    // An operator key after the exponent: the exponent is now the Operand
+    // and the base is the one the power key kept aside.
+    state.ChainLength = 2;
+    outcome = PowerStep(state, state.PowerBase, operand);
+  }
+  // An overflow during the chain has been reported and has ended it.
+  if (outcome == StepOutcome::Failed && state.ChainLength == 0) return;
+
+  // After a report nothing becomes pending.
+  state.PendingOp = outcome == StepOutcome::Reported ? NoOp : newOp;
+  state.Accumulator = FloorToEightPlaces(state.Accumulator);
+  const double result = state.Accumulator;
+  if (result > OverflowHigh || (result > 0 && result < OverflowLow) || (result < 0 && result > -OverflowLow)) {
+    ReportOverflow(state);
+  }
+  Redraw(state);
+}
+
+void Equals(CalcState& state) {
+  if (state.EntryLength != 0) {
+    AddTapeLine(state, state.EntryBuffer + state.PendingOp);
+    Redraw(state);
+  }
+  // The reserved result line.
+  AddTapeLine(state, "");
+  state.ChainLength = 0;
+  state.Tape.TapeViewLine = state.Tape.LineCount;
+
+  const double acc = state.Accumulator;
+  const double x = state.XRegister;
+  const std::string op = state.PendingOp;
+  StepOutcome outcome = StepOutcome::Computed;
+  if (op == DivideOp && x == 0) {
+    ReportDivisionByZero(state);
+    outcome = StepOutcome::Reported;
+  } else if (op == AddOp || op == SubtractOp || op == MultiplyOp || op == DivideOp) {
+    // Enter's step still belongs to the chain it ends, so a result beyond
+    // the double range is reported like any result over 1e300.
+    state.ChainLength = 1;
+    outcome = Arithmetic(state, [=] {
+      if (op == AddOp) return acc + x;
+      if (op == SubtractOp) return acc - x;
+      if (op == MultiplyOp) return acc * x;
+      return acc / x;
+    });
+  } else if (op == PowerOp) {
+    state.ChainLength = 2;
+    outcome = PowerStep(state, state.Operand, x);
+  } else {
+    state.Accumulator = x;
+  }
+  if (outcome == StepOutcome::Reported) {
+    Redraw(state);
+    return;
+  }
+  if (outcome == StepOutcome::Failed && state.ChainLength == 0) return;  // reported
+
+  state.Accumulator = FloorToEightPlaces(state.Accumulator);
+  const double result = state.Accumulator;
+  if (result > OverflowHigh || (result > 0 && result < OverflowLow)) {
+    ReportOverflow(state);
+    return;
+  }
+  state.XRegister = result;
+  state.EntryBuffer = ShortNumberText(state.XRegister);
+  state.Operand = 0;
+  state.PendingOp = NoOp;
+  ReplaceLastLine(state, RightAligned17(state.EntryBuffer) + ResultOp);
+  Redraw(state);
+  AddBlankLine(state);
+  state.EntryLength = 0;
+  state.ChainLength = 0;
+}
+
+void ReportOverflow(CalcState& state) {
+  AddBlankLine(state);
+  ClearCalculationState(state);
+  ReplaceLastLine(state, OverflowLine);
+  Redraw(state);
+  AddBlankLine(state);
+}
+
+void ReportDivisionByZero(CalcState& state) {
+  ClearCalculationState(state);
+  ReplaceLastLine(state, DivisionByZeroLine);
+  AddBlankLine(state);
+}
+
+}  // namespace quillpad

@@ -1,0 +1,187 @@
+// The memory register M and the quick keys that work on the number in the
+// display: store, recall, exchange, change sign, reciprocal, square, the
+// first half of the power and pi.
+#include "engine/Memory.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "console/NumberText.h"
+#include "engine/Entry.h"
+#include "screen/MainScreen.h"
+#include "tape/TapeStore.h"
+#include "tape/TapeWindow.h"
+
+namespace quillpad {
+
+namespace {
+
+constexpr int DisplayRow = 13;
+constexpr int DisplayColumn = 30;
+const std::string MemoryMark = "  M";
+const std::string BlankLine(20, ' ');
+
+void Redraw(CalcState& state) { RedrawTape(state, state.Tape.LineCount); }
+
+// A key right after a result works on that result.
+void TakeDisplay(CalcState& state) { state.XRegister = state.Accumulator; }
+
+// The entry at row 13, right-aligned to end in column 46, then two blanks.
+void ShowEntryAsTyped(CalcState& state) {
+  state.console.MoveCursor(DisplayRow, DisplayColumn);
+  state.console.WriteText(RightAligned17(state.EntryBuffer) + "  ");
+}
+
+// The common path of 1/x and x squared: the operand line with its mark,
+// then the result line and a blank line. The result is computed first: one
+// beyond the double range shows nothing and changes nothing.
+void OneKeyFunction(CalcState& state, const std::string& mark, const std::function<double(double)>& f) {
+  double operand = state.XRegister;
+  std::string text = state.EntryBuffer;
+  if (state.EntryLength == 0) {
+    operand = RoundToEightPlaces(state.Accumulator);
+    text = ShortNumberText(operand);
+  }
+  // The key ends the chain before it computes, so the handler treats an
+  // overflow here as one outside a chain.
+  const int16_t chainLength = state.ChainLength;
+  state.ChainLength = 0;
+  double result = 0;
+  if (!RunStep(state, [&] { result = CheckedResult(f(operand)); })) {
+    state.ChainLength = chainLength;
+    return;
+  }
+
+  state.XRegister = operand;
+  state.EntryBuffer = text;
+  AddTapeLine(state, state.EntryBuffer + mark);
+  state.Tape.TapeViewLine = state.Tape.LineCount;
+  Redraw(state);
+
+  state.XRegister = RoundToEightPlaces(result);
+  state.EntryBuffer = ShortNumberText(state.XRegister);
+  state.EntryLength = 0;
+  state.Accumulator = state.XRegister;
+  state.PendingOp = ResultOp;
+  AddTapeLine(state, state.EntryBuffer + ResultOp);
+  Redraw(state);
+
+  // XRegister stays at the result, so that Enter repeats it.
+  state.Operand = 0;
+  state.PendingOp = NoOp;
+  AddBlankLine(state);
+}
+
+}  // namespace
+
+void StoreInMemory(CalcState& state) {
+  if (state.EntryLength == 0) {
+    TakeDisplay(state);
+    state.XRegister = RoundToEightPlaces(state.XRegister);
+    state.EntryBuffer = RightAligned17(ShortNumberText(state.XRegister));
+  }
+  state.MemoryRegister = state.XRegister;
+  state.Accumulator = state.XRegister;
+  state.Operand = state.XRegister;
+  AddTapeLine(state, state.EntryBuffer + MemoryMark);
+  state.Tape.TapeViewLine = state.Tape.LineCount;
+  AddTapeLine(state, BlankLine);
+  Redraw(state);
+  WriteMemoryBox(state);
+}
+
+void RecallMemory(CalcState& state) {
+  state.XRegister = RoundToEightPlaces(state.MemoryRegister);
+  state.EntryBuffer = RightAligned17(ShortNumberText(state.MemoryRegister));
+  state.EntryLength = static_cast<int16_t>(state.EntryBuffer.size());
+  state.console.MoveCursor(DisplayRow, DisplayColumn);
+  state.console.WriteText(state.EntryBuffer + state.PendingOp);
+}
+
+void ExchangeWithMemory(CalcState& state) {
+  if (state.EntryLength == 0) TakeDisplay(state);
+  std::swap(state.XRegister, state.MemoryRegister);
+  state.EntryBuffer = ShortNumberText(state.MemoryRegister);
+  WriteMemoryBox(state);
+  AddTapeLine(state, FullLayoutLine(state.EntryBuffer, MemoryMark));
+  state.Tape.TapeViewLine = state.Tape.LineCount;
+  AddTapeLine(state, BlankLine);
+  Redraw(state);
+  // The former M counts as typed.
+  state.EntryBuffer = ShortNumberText(state.XRegister);
+  state.EntryLength = static_cast<int16_t>(state.EntryBuffer.size());
+  ShowEntryAsTyped(state);
+}
+
+// The "-" goes in front of the entry, or comes off again. An entry that is
+// right-aligned with blanks (a recalled one) takes its "-" in the blank just
+// before its first character, so it keeps its 17 characters: its sign then
+// stays on the tape lines built from it and on the display line.
+void ChangeSign(CalcState& state) {
+  std::string& buffer = state.EntryBuffer;
+  if (state.EntryLength > 0) {
+    buffer.resize(static_cast<std::size_t>(state.EntryLength), ' ');
+    std::size_t first = buffer.find_first_not_of(' ');
+    if (first == std::string::npos) first = buffer.size();
+    const bool negative = first < buffer.size() && buffer[first] == '-';
+    if (first == 0 && negative) {
+      buffer.erase(0, 1);
+    } else if (first == 0) {
+      buffer.insert(buffer.begin(), '-');
+    } else {
+      buffer[first - (negative ? 0 : 1)] = negative ? ' ' : '-';
+    }
+    state.EntryLength = static_cast<int16_t>(buffer.size());
+  } else {
+    buffer = "-";
+    state.EntryLength = 1;
+  }
+  state.console.MoveCursor(DisplayRow, DisplayColumn);
+  state.console.WriteText(std::string(20, ' '));
+  double value = 0;
+  if (RunStep(state, [&] { value = TextToNumber(buffer); })) state.XRegister = RoundToEightPlaces(value);
+  EchoEntry(state);
+}
+
+void ReciprocalKey(CalcState& state) {
+  const double operand = state.EntryLength == 0 ? RoundToEightPlaces(state.Accumulator) : state.XRegister;
+  // A refused key changes nothing, not even XRegister.
+  if (operand == 0) {
+    state.console.Beep();
+    return;
+  }
+  OneKeyFunction(state, "   ", [](double x) { return 1 / x; });
+}
+
+void SquareKey(CalcState& state) {
+  OneKeyFunction(state, " x\xFD", [](double x) { return x * x; });
+}
+
+void PowerKey(CalcState& state) {
+  if (state.EntryLength == 0) {
+    TakeDisplay(state);
+    state.EntryBuffer = ShortNumberText(state.XRegister);
+  }
+  AddTapeLine(state, state.EntryBuffer + " x\xFC");
+  state.Tape.TapeViewLine = state.Tape.LineCount;
+  if (state.ChainLength < INT16_MAX) ++state.ChainLength;
+  state.Operand = state.XRegister;
+  state.PowerBase = state.XRegister;
+  state.XRegister = 0;
+  state.EntryLength = 0;
+  // The pending operator is dropped; the chain goes on with the power.
+  state.PendingOp = NoOp;
+  ApplyPendingOp(state, PowerOp);
+}
+
+void PiKey(CalcState& state) {
+  state.XRegister = state.PiValue;
+  state.EntryBuffer = NumberToText(state.XRegister);
+  state.EntryLength = static_cast<int16_t>(state.EntryBuffer.size());
+  ShowEntryAsTyped(state);
+}
+
+}  // namespace quillpad
