@@ -50,7 +50,10 @@ inline std::string Quote(const std::string& text) {
 
 class Tmux {
  public:
-  explicit Tmux(const std::string& name) : socket_("quillpad-e2e-" + name + "-" + std::to_string(getpid())) {}
+  // Every server gets a socket of its own: one that is shutting down must
+  // never be mistaken for the next.
+  explicit Tmux(const std::string& name)
+      : socket_("quillpad-e2e-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(NextServer())) {}
   ~Tmux() { Shell(Base() + " kill-server 2>/dev/null"); }
 
   // Starts command in a new 80 x 25 session in folder dir with the
@@ -123,6 +126,10 @@ class Tmux {
   }
 
  private:
+  static int NextServer() {
+    static int count = 0;
+    return ++count;
+  }
   std::string Base() const { return "tmux -L " + socket_; }
   std::string socket_;
 };
