@@ -45,8 +45,12 @@ class Terminal : public ::testing::Test {
     fs::copy_file(QUILLPAD_HELPVIEWER, calc / "QP-HELP.PR1");
   }
   void TearDown() override {
-    tmux.reset();
-    if (!home.empty()) fs::remove_all(home);
+    tmux.reset();  // the program gets SIGHUP and may still be saving CALC.DAT
+    std::error_code error;
+    for (int i = 0; i < 250 && !home.empty() && fs::exists(home); ++i) {
+      fs::remove_all(home, error);
+      if (error) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   void WriteCalcDat(const std::string& contents) { std::ofstream(calc / "CALC.DAT", std::ios::binary) << contents; }
   std::string CalcDat() { return ReadFile(calc / "CALC.DAT"); }
@@ -217,13 +221,57 @@ TEST_F(Terminal, HandsOverToTheHelpViewerAndBack) {
   EXPECT_EQ(CalcDat(), written);  // the help viewer does not touch it
   tmux->Send({"Escape"});
   ASSERT_TRUE(MainScreenShown()) << tmux->Text();
-  EXPECT_NE(tmux->Lines()[8].find("M =  12"), std::string::npos) << tmux->Text();
-  EXPECT_NE(tmux->Text().find("12.00  M"), std::string::npos) << tmux->Text();
+  ASSERT_TRUE(tmux->WaitForText("M =  12")) << tmux->Text();
+  ASSERT_TRUE(tmux->WaitForText("12.00  M")) << tmux->Text();
   tmux->Send({"Escape"});
   ASSERT_TRUE(tmux->WaitForExit());
   // Read back, the typed line stands right-aligned as every stored line does.
   EXPECT_EQ(CalcDat(), "0\r\n12\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
                        "\"               12  M\"\r\n\"                    \"\r\n");
+}
+
+TEST_F(Terminal, KeysTypedAheadPassThroughBothHandOffs) {
+  WriteCalcDat("");
+  StartCalculator();
+  ASSERT_TRUE(MainScreenShown());
+  // One burst: F1 hands over while Down and Enter wait in the terminal for
+  // the help viewer, which opens the second page with them.
+  tmux->Send({"F1", "Down", "Enter"});
+  ASSERT_TRUE(tmux->WaitForText("<F2>  Clear Tape")) << tmux->Text();
+  ASSERT_TRUE(tmux->WaitForText("<Enter> return to help index")) << tmux->Text();
+  // Escape hands back; 7 M are typed as soon as the help page is gone, while
+  // the calculator starts. (Escape and a character in one burst would read
+  // as Alt and the character, as terminals send Alt.)
+  tmux->Send({"Escape"});
+  ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return s.find("return to help index") == std::string::npos; }));
+  tmux->Type("7M");
+  ASSERT_TRUE(tmux->WaitForText("7.00  M")) << tmux->Text();
+  // The M key writes M without its leading blank (the full redraw of the
+  // main screen puts one before it).
+  ASSERT_TRUE(tmux->WaitForText("M = 7 ")) << tmux->Text();
+  ASSERT_TRUE(MainScreenShown());
+}
+
+TEST_F(Terminal, InstalledOnlyInDQuillpadBothHandOffsStillWork) {
+  const fs::path d = home / ".local/share/quillpad/D/QUILLPAD";
+  fs::create_directories(d);
+  fs::rename(calc / "QUILLPAD.EXE", d / "QUILLPAD.EXE");
+  fs::rename(calc / "QP-HELP.PR1", d / "QP-HELP.PR1");
+  fs::remove_all(calc);
+  std::ofstream(d / "CALC.DAT", std::ios::binary) << "";
+  calc = d;
+  StartCalculator();
+  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+  tmux->Type("5M");
+  tmux->Send({"F1"});
+  ASSERT_TRUE(tmux->WaitForText("QUILLPAD HELP INDEX")) << tmux->Text();
+  tmux->Send({"Escape"});
+  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+  ASSERT_TRUE(tmux->WaitForText("5.00  M")) << tmux->Text();
+  tmux->Send({"Escape"});
+  ASSERT_TRUE(tmux->WaitForExit());
+  EXPECT_EQ(CalcDat().substr(0, 6), "0\r\n5\r\n");
+  EXPECT_FALSE(fs::exists(home / ".local/share/quillpad/C/CALC/CALC.DAT"));
 }
 
 TEST_F(Terminal, ASmallTerminalSaysSoAndTheScreenComesBack) {
