@@ -116,23 +116,27 @@ void ExchangeWithMemory(CalcState& state) {
   ShowEntryAsTyped(state);
 }
 
-// The "-" goes in front of the entry, or comes off again. An entry that is
-// right-aligned with blanks (a recalled one) takes its "-" in the blank just
-// before its first character, so it keeps its 17 characters: its sign then
-// stays on the tape lines built from it and on the display line.
+// The "-" goes in front of the entry, or comes off again. An entry of the
+// full 17 characters (a recalled one, right-aligned with blanks) takes its
+// "-" in the blank just before its first character instead, and gives it
+// back there: in front it would make an 18-character value text whose sign
+// the 20-character tape line cuts off, and a recalled negative value would
+// read as 0 ("-" followed by "-3.5").
 void ChangeSign(CalcState& state) {
   std::string& buffer = state.EntryBuffer;
   if (state.EntryLength > 0) {
     buffer.resize(static_cast<std::size_t>(state.EntryLength), ' ');
-    std::size_t first = buffer.find_first_not_of(' ');
-    if (first == std::string::npos) first = buffer.size();
-    const bool negative = first < buffer.size() && buffer[first] == '-';
-    if (first == 0 && negative) {
-      buffer.erase(0, 1);
-    } else if (first == 0) {
+    const std::size_t first = buffer.find_first_not_of(' ');
+    if (buffer.size() >= 17 && first != std::string::npos && first > 0) {
+      if (buffer[first] == '-') {
+        buffer[first] = ' ';
+      } else {
+        buffer[first - 1] = '-';
+      }
+    } else if (buffer[0] != '-') {
       buffer.insert(buffer.begin(), '-');
     } else {
-      buffer[first - (negative ? 0 : 1)] = negative ? ' ' : '-';
+      buffer.erase(0, 1);
     }
     state.EntryLength = static_cast<int16_t>(buffer.size());
   } else {

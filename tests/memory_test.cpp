@@ -168,6 +168,21 @@ TEST(ChangeSign, RecalledEntryKeepsItsSignOnTheTape) {
   sc.Keys("R F4 F4");
   EXPECT_EQ(sc.s.XRegister, 3.5);
   EXPECT_EQ(sc.Display(), "              3.5  +");
+
+  // A recalled negative value turns positive (not into "--3.5", which reads as 0).
+  sc.Keys("C F4 2 M C R F4");
+  EXPECT_EQ(sc.s.XRegister, 2);
+  EXPECT_EQ(sc.s.EntryLength, 17);
+}
+
+// A shorter entry with a leading blank (the value an exchange leaves) takes
+// the "-" in front; the blank between sign and digits does not count.
+TEST(ChangeSign, ExchangedEntryTakesTheSignInFront) {
+  Scenario sc;
+  sc.Keys("5 M 7 Shift+F2 F4");
+  EXPECT_EQ(sc.s.EntryBuffer, "- 5");
+  EXPECT_EQ(sc.s.XRegister, -5);
+  EXPECT_EQ(sc.s.MemoryRegister, 7);
 }
 
 TEST(OneKeyFunctions, ReciprocalOfZeroBeepsAndChangesNothing) {
