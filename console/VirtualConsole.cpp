@@ -187,13 +187,21 @@ std::string VirtualConsole::FileContents(std::string_view dosPath) const {
 
 void VirtualConsole::RemoveFile(std::string_view dosPath) { files_.erase(Key(dosPath)); }
 
+namespace {
+
+// Throws a failure that a test asked for once, and forgets it.
+void ThrowInjected(int& kind) {
+  if (kind == 0) return;
+  const int failure = kind;
+  kind = 0;
+  throw Failure{failure};
+}
+
+}  // namespace
+
 std::string VirtualConsole::LoadFile(std::string_view dosPath) {
   std::string key = Key(dosPath);
-  if (failOpen_ != 0) {
-    int kind = failOpen_;
-    failOpen_ = 0;
-    throw Failure{kind};
-  }
+  ThrowInjected(failOpen_);
   CheckDirectory(key);
   auto found = files_.find(key);
   if (found == files_.end()) throw Failure{ErrorKind::FileNotFound};
@@ -202,21 +210,13 @@ std::string VirtualConsole::LoadFile(std::string_view dosPath) {
 
 void VirtualConsole::BeginReplace(std::string_view dosPath) {
   std::string key = Key(dosPath);
-  if (failOpen_ != 0) {
-    int kind = failOpen_;
-    failOpen_ = 0;
-    throw Failure{kind};
-  }
+  ThrowInjected(failOpen_);
   CheckDirectory(key);
   replacing_ = key;
 }
 
 void VirtualConsole::CommitReplace(const std::string& contents) {
-  if (failCommit_ != 0) {
-    int kind = failCommit_;
-    failCommit_ = 0;
-    throw Failure{kind};
-  }
+  ThrowInjected(failCommit_);
   files_[replacing_] = contents;
   replacing_.clear();
 }

@@ -3,6 +3,8 @@
 // real key dispatcher, and the tape and the display line come back as text.
 #pragma once
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,24 @@ inline std::string Shown(std::string_view text) {
 
 // The blank line that follows every result, as Shown writes it.
 inline const std::string BlankLine = std::string(20, ' ') + "|";
+
+using Lines = std::vector<std::string>;
+
+// The last n lines of a tape (all of it when shorter).
+inline Lines Tail(const Lines& tape, std::size_t n) {
+  return Lines(tape.end() - static_cast<std::ptrdiff_t>(std::min(n, tape.size())), tape.end());
+}
+
+// One row of a scenario table: keys in; the last tape lines, the
+// Accumulator and the display line out.
+struct KeyCase {
+  const char* keys;
+  Lines lastLines;
+  double accumulator;
+  const char* display;
+};
+
+inline void PrintTo(const KeyCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
 
 struct Scenario {
   Scenario() {

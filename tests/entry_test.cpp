@@ -17,14 +17,7 @@
 namespace quillpad {
 namespace {
 
-using scenario::BlankLine;
-using scenario::Scenario;
-using Lines = std::vector<std::string>;
-
-// The last n lines of a tape (all of it when shorter).
-Lines Tail(const Lines& tape, std::size_t n) {
-  return Lines(tape.end() - static_cast<std::ptrdiff_t>(std::min(n, tape.size())), tape.end());
-}
+using namespace scenario;
 
 TEST(Arithmetic, WorkedExampleFiveAddThreeSubtractTwo) {
   Scenario sc;
@@ -49,20 +42,10 @@ TEST(Arithmetic, WorkedExampleFiveAddThreeSubtractTwo) {
   EXPECT_EQ(sc.Display(), "             6.00   |");
 }
 
-// Keys in; the last tape lines, the Accumulator and the display line out.
-struct ChainCase {
-  const char* keys;
-  Lines lastLines;
-  double accumulator;
-  const char* display;
-};
-
-void PrintTo(const ChainCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
-
-class ChainTest : public ::testing::TestWithParam<ChainCase> {};
+class ChainTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ChainTest, TapeAccumulatorAndDisplay) {
-  const ChainCase& c = GetParam();
+  const KeyCase& c = GetParam();
   Scenario sc;
   const Lines tape = sc.Keys(c.keys);
   EXPECT_EQ(Tail(tape, c.lastLines.size()), c.lastLines);
@@ -74,53 +57,53 @@ INSTANTIATE_TEST_SUITE_P(
     Enter, ChainTest,
     ::testing::Values(
         // Eight-place rounding on the decimal form: no binary residue.
-        ChainCase{"0.1 + 0.2 Enter", {"0.2  +", "               .3  =", BlankLine}, 0.3,
+        KeyCase{"0.1 + 0.2 Enter", {"0.2  +", "               .3  =", BlankLine}, 0.3,
                   "             0.30   |"},
-        ChainCase{"8.2 + 0 Enter", {"0  +", "              8.2  =", BlankLine}, 8.2, "             8.20   |"},
+        KeyCase{"8.2 + 0 Enter", {"0  +", "              8.2  =", BlankLine}, 8.2, "             8.20   |"},
         // The floor cuts towards minus infinity.
-        ChainCase{"2 ÷ 3 Enter", {"3  ÷", "        .66666666  =", BlankLine}, 0.66666666,
+        KeyCase{"2 ÷ 3 Enter", {"3  ÷", "        .66666666  =", BlankLine}, 0.66666666,
                   "             0.67   |"},
-        ChainCase{"F4 2 ÷ 3 Enter", {"               -2   |", "3  ÷", "       -.66666667  =", BlankLine},
+        KeyCase{"F4 2 ÷ 3 Enter", {"               -2   |", "3  ÷", "       -.66666667  =", BlankLine},
                   -0.66666667, "            -0.67   |"},
         // Enter right after an operator leaves the Accumulator unchanged.
-        ChainCase{"5 + Enter", {"                5   |", "                5  =", BlankLine}, 5,
+        KeyCase{"5 + Enter", {"                5   |", "                5  =", BlankLine}, 5,
                   "             5.00   |"},
-        ChainCase{"5 x Enter", {"                5   |", "                5  =", BlankLine}, 5,
+        KeyCase{"5 x Enter", {"                5   |", "                5  =", BlankLine}, 5,
                   "             5.00   |"},
         // The second + takes the Accumulator as its operand.
-        ChainCase{"5 + + Enter", {"                5   |", "                5  +", "               10  =", BlankLine},
+        KeyCase{"5 + + Enter", {"                5   |", "                5  +", "               10  =", BlankLine},
                   10, "            10.00   |"},
-        ChainCase{"12 Backspace + 4 Enter", {"                1   |", "4  +", "                5  =", BlankLine}, 5,
+        KeyCase{"12 Backspace + 4 Enter", {"                1   |", "4  +", "                5  =", BlankLine}, 5,
                   "             5.00   |"},
         // Enter again repeats the result with its blank line.
-        ChainCase{"5 + 3 Enter Enter", {"                8  =", BlankLine, "                8  =", BlankLine}, 8,
+        KeyCase{"5 + 3 Enter Enter", {"                8  =", BlankLine, "                8  =", BlankLine}, 8,
                   "             8.00   |"},
         // An operator after a result continues from it.
-        ChainCase{"5 + 3 Enter x 2 Enter",
+        KeyCase{"5 + 3 Enter x 2 Enter",
                   {"                8  =", BlankLine, "                8   |", "2  x", "               16  =", BlankLine},
                   16, "            16.00   |"},
-        ChainCase{"5 + 3 C", {"                5   |", "----------------   C"}, 0, "             0.00   |"}));
+        KeyCase{"5 + 3 C", {"                5   |", "----------------   C"}, 0, "             0.00   |"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ChainTest,
     ::testing::Values(
         // The operand line of the 0 becomes the error line.
-        ChainCase{"5 ÷ 0 ÷", {"                5   |", "  * Error ÷ 0 *    =", BlankLine}, 0, "             0.00   |"},
-        ChainCase{"5 ÷ 0 ÷ 3 + 4 Enter", {"                3   |", "4  +", "                7  =", BlankLine}, 7,
+        KeyCase{"5 ÷ 0 ÷", {"                5   |", "  * Error ÷ 0 *    =", BlankLine}, 0, "             0.00   |"},
+        KeyCase{"5 ÷ 0 ÷ 3 + 4 Enter", {"                3   |", "4  +", "                7  =", BlankLine}, 7,
                   "             7.00   |"},
         // At Enter the 0 stays and the reserved line gets the error line.
-        ChainCase{"5 ÷ 0 Enter", {"                5   |", "0  ÷", "  * Error ÷ 0 *    =", BlankLine}, 0,
+        KeyCase{"5 ÷ 0 Enter", {"                5   |", "0  ÷", "  * Error ÷ 0 *    =", BlankLine}, 0,
                   "             0.00   |"},
         // 1.458e300 is over 1e300: the reserved line stays empty.
-        ChainCase{"9E99 x 9E99 x 9E99 x 2 Enter",
+        KeyCase{"9E99 x 9E99 x 9E99 x 2 Enter",
                   {"             9E99  x", "2  x", "", "  * Over Flow *    =", BlankLine}, 0, "             0.00   |"},
         // In a chain an operator key reports the overflow too.
-        ChainCase{"F4 1E200 x F4 1E200 +",
+        KeyCase{"F4 1E200 x F4 1E200 +",
                   {"           -1E200   |", "           -1E200  x", "  * Over Flow *    =", BlankLine}, 0,
                   "             0.00   |"},
         // A result beyond the double range at Enter is an overflow as well,
         // never the previous value written as the result.
-        ChainCase{"F4 1E300 x F4 1E300 Enter", {"-1E300  x", "", "  * Over Flow *    =", BlankLine}, 0,
+        KeyCase{"F4 1E300 x F4 1E300 Enter", {"-1E300  x", "", "  * Over Flow *    =", BlankLine}, 0,
                   "             0.00   |"}));
 
 TEST(Arithmetic, OverflowReportClearsTheWholeState) {

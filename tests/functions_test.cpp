@@ -14,13 +14,7 @@
 namespace quillpad {
 namespace {
 
-using scenario::BlankLine;
-using scenario::Scenario;
-using Lines = std::vector<std::string>;
-
-Lines Tail(const Lines& tape, std::size_t n) {
-  return Lines(tape.end() - static_cast<std::ptrdiff_t>(std::min(n, tape.size())), tape.end());
-}
+using namespace scenario;
 
 struct FunctionCase {
   const char* keys;

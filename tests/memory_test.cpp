@@ -12,25 +12,10 @@
 namespace quillpad {
 namespace {
 
-using scenario::BlankLine;
-using scenario::Scenario;
-using Lines = std::vector<std::string>;
-
-Lines Tail(const Lines& tape, std::size_t n) {
-  return Lines(tape.end() - static_cast<std::ptrdiff_t>(std::min(n, tape.size())), tape.end());
-}
+using namespace scenario;
 
 // The 17 columns of the M box.
 std::string MemoryBox(const Scenario& sc) { return sc.vc.RowText(9).substr(60, 17); }
-
-struct KeyCase {
-  const char* keys;
-  Lines lastLines;
-  double accumulator;
-  const char* display;
-};
-
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
 
 class QuickKeys : public ::testing::TestWithParam<KeyCase> {};
 
