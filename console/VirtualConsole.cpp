@@ -111,6 +111,10 @@ void VirtualConsole::Advance(double seconds) {
 
 KeyCode VirtualConsole::PollKey() {
   if (hungUp_) return KeyCode::Char(Key::Esc);
+  if (keys_.empty() && keySource_) {
+    KeyCode next = keySource_();
+    if (!next.Empty()) keys_.push_back(next);
+  }
   if (keys_.empty()) return KeyCode();
   KeyCode key = keys_.front();
   keys_.pop_front();
@@ -120,6 +124,13 @@ KeyCode VirtualConsole::PollKey() {
 
 void VirtualConsole::WaitForInput(double maxSeconds) {
   if (!keys_.empty()) return;
+  if (keySource_) {
+    KeyCode next = keySource_();
+    if (!next.Empty()) {
+      keys_.push_back(next);
+      return;
+    }
+  }
   // The next change of the clock's second, or the idle deadline if sooner.
   double step = std::floor(secondOfDay_) + 1.0 - secondOfDay_;
   double deadline = Timer().Deadline();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +25,8 @@ class VirtualConsole : public Console {
 
   // --- Keys ---
   void PushKey(const KeyCode& key) { keys_.push_back(key); }
+  // Where keys come from once the queue is empty (an empty KeyCode: none).
+  void SetKeySource(std::function<KeyCode()> source) { keySource_ = std::move(source); }
   // Keys in the notation of the key table, separated by blanks:
   // "5 + 3 Enter", "F1", "Shift+F4", "Ctrl+F10", "Up", "PgDn", "Esc",
   // "Space", "Backspace", "Tab", "Ins", "Del", "Home", "End"; any other
@@ -93,6 +96,7 @@ class VirtualConsole : public Console {
   void CheckDirectory(const std::string& key) const;
 
   std::deque<KeyCode> keys_;
+  std::function<KeyCode()> keySource_;
   double idleAllowance_ = 0;
   double idleUsed_ = 0;
   // Local time as days since 1970-01-01 and seconds into the day.

@@ -1,9 +1,13 @@
-// Recalling a constant register.
+// Recalling a constant register, and the editor of all six in the constant
+// box.
 #include "screen/ConstantRegisters.h"
 
 #include <string>
 
+#include "console/NumberText.h"
 #include "engine/Entry.h"
+#include "screen/MainScreen.h"
+#include "shell/FieldEditor.h"
 
 namespace quillpad {
 
@@ -16,6 +20,80 @@ void RecallConstant(CalcState& state, int n) {
   state.EntryLength = 17;
   state.console.MoveCursor(13, 30);
   state.console.WriteText(state.EntryBuffer + state.PendingOp);
+}
+
+namespace {
+
+constexpr int16_t FieldColumn = 13;
+constexpr int16_t FieldWidth = 12;
+
+// The number-to-text form without its leading blanks.
+std::string RegisterText(double value) {
+  std::string text = NumberToText(value);
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+}  // namespace
+
+void EditConstantRegisters(CalcState& state) {
+  Console& console = state.console;
+  console.SetColours(1, 7);
+  console.TimerOff();
+  console.MoveCursor(1, 1);
+  console.WriteText(std::string(80, ' '));
+  console.MoveCursor(1, 2);
+  console.WriteText("<Esc> to SAVE changes and return to the calculator");
+
+  int16_t current = 1;
+  int16_t column = FieldColumn;
+  int16_t width = FieldWidth;
+  int16_t mode = NumericMode;
+  // A register whose own text is wider than the field (possible only for
+  // values read from CALC.DAT) spills over the box while it is edited.
+  bool spilled = false;
+  do {
+    const int16_t edited = current;
+    std::string text = RegisterText(state.ConstantRegisters[edited]);
+    if (text.size() > FieldWidth) spilled = true;
+    mode = NumericMode;
+    int16_t row = static_cast<int16_t>(current + 3);
+    FieldEditor(console, current, row, column, width, mode, text);
+
+    console.SetColours(11, 1);
+    console.MoveCursor(edited + 3, FieldColumn);
+    console.WriteText(std::string(FieldWidth, ' '));
+    // The field's first 12 characters are its value. A longer text can only
+    // be the register's own wide form (typing never lengthens it past the
+    // field): cutting that, as 12345678901234 or 1.5D+20, would change the
+    // value by powers of ten, so the whole text is read instead.
+    const std::string valueText = text.size() > FieldWidth ? text : text.substr(0, FieldWidth);
+    double value = 0;
+    if (RunStep(state, [&] { value = TextToNumber(valueText); })) state.ConstantRegisters[edited] = value;
+    console.SetColours(11, 1);
+    console.MoveCursor(edited + 3, FieldColumn);
+    console.WriteText(text.substr(0, FieldWidth));
+
+    if (current == 7) current = 1;
+    if (current == 0) current = 6;
+    console.MoveCursor(current + 3, FieldColumn, true, 9, 10);
+  } while (mode != LeftByEsc);
+
+  if (spilled) {
+    // Cells beside the constant box were written over: the gap between the
+    // boxes gets its start-up blank back and the whole screen is drawn
+    // again, which also ends an entry in progress.
+    console.SetColours(1, 0);
+    for (int row = 4; row <= 9; ++row) {
+      console.MoveCursor(row, 25);
+      console.WriteText(std::string(29, ' '));
+    }
+    DrawMainScreen(state);
+  } else {
+    DrawRegisterBoxes(state);
+    DrawCommandBar(state);
+  }
+  console.TimerOn();
 }
 
 }  // namespace quillpad

@@ -1,10 +1,15 @@
-// The screen saver and its notice.
+// The screen saver and its notice, the delay box, and the idle timer's
+// interval and handler for ScreenSaverDelay.
 #include "screen/ScreenSaver.h"
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 
+#include "console/NumberText.h"
 #include "screen/DateTime.h"
 #include "screen/MainScreen.h"
+#include "shell/FieldEditor.h"
 
 namespace quillpad {
 
@@ -72,6 +77,120 @@ void ScreenSaverKey(CalcState& state) {
   RunScreenSaver(state);
   console.PollKey();
   console.PollKey();
+}
+
+int IdleIntervalSeconds(float delay) {
+  if (!(delay > 0)) return 0;
+  // The timer takes 1 to 86400 seconds: a delay outside is brought into
+  // that range rather than refused.
+  if (delay > 86400.0f) return 86400;
+  const int seconds = static_cast<int>(std::nearbyint(static_cast<double>(delay)));  // half to even
+  return seconds < 1 ? 1 : seconds;
+}
+
+void ArmIdleTimer(CalcState& state) {
+  const int seconds = IdleIntervalSeconds(state.ScreenSaverDelay);
+  if (seconds == 0) {
+    DisarmIdleTimer(state);
+    return;
+  }
+  state.console.SetInterval(seconds, [&state] { RunScreenSaver(state); });
+  state.console.TimerOn();
+}
+
+void DisarmIdleTimer(CalcState& state) { state.console.ClearInterval(); }
+
+namespace {
+
+constexpr float LongestDelay = 85000.0f;
+
+void DrawDelayBox(Console& console) {
+  const std::string frame(38, '\xCD');
+  const char wall = '\xBA';
+  auto row = [&](int r, const std::string& text) {
+    console.MoveCursor(r, 20);
+    console.WriteText(text);
+  };
+  console.SetColours(15, 4);
+  row(17, "\xC9" + frame + "\xBB");
+  row(18, wall + std::string("       Screen Saver  Delay Time       ") + wall);
+  row(19, wall + std::string(38, ' ') + wall);
+  row(20, wall + std::string(" Delay time in seconds:               ") + wall);
+  row(21, wall + std::string(38, ' ') + wall);
+  row(22, wall + std::string(" Enter < 0 > to disable screen saver  ") + wall);
+  row(23, "\xC8" + frame + "\xBC");
+}
+
+// The number-to-text form at single precision without its leading blanks.
+std::string DelayText(float delay) {
+  std::string text = NumberToText(static_cast<double>(delay), 7);
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// The field's value as a single. A value beyond the double range (only
+// typeable in the general mode after F2) counts as the largest single of
+// its sign, as does a double beyond the single range: either way the box
+// cuts it to 85000 when it closes.
+float DelayValue(const std::string& text) {
+  const std::string first12 = text.substr(0, 12);
+  double value = 0;
+  try {
+    value = TextToNumber(first12);
+  } catch (const Failure& failure) {
+    if (failure.kind != ErrorKind::Overflow) throw;
+    const std::size_t sign = first12.find_first_not_of(" \t\r\n");
+    value = (sign != std::string::npos && first12[sign] == '-') ? -DBL_MAX : DBL_MAX;
+  }
+  if (value > FLT_MAX) return FLT_MAX;
+  if (value < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(value);
+}
+
+}  // namespace
+
+void EditSaverDelay(CalcState& state) {
+  Console& console = state.console;
+  console.TimerOff();
+  DrawDelayBox(console);
+
+  int16_t fieldIndex = 1;
+  int16_t row = 20;
+  int16_t column = 45;
+  int16_t width = 8;
+  int16_t mode = NumericMode;
+  for (;;) {
+    std::string text = DelayText(state.ScreenSaverDelay);
+    FieldEditor(console, fieldIndex, row, column, width, mode, text);
+    // mode now holds the EditResult; after F2 its 1 is also the mode of the
+    // next run, the general one.
+    console.SetColours(11, 1);
+    console.MoveCursor(20, 45);
+    console.WriteText(std::string(8, ' '));
+    state.ScreenSaverDelay = DelayValue(text);
+    console.MoveCursor(20, 45);
+    console.WriteText(text);
+    console.MoveCursor(20, 45, true, 9, 10);
+    if (mode != LeftByF2) break;
+  }
+
+  console.MoveCursor(1, 1, false);
+  console.SetColours(0, 0);
+  for (int r = 17; r <= 23; ++r) {
+    console.MoveCursor(r, 23);
+    console.WriteText(std::string(34, ' '));
+  }
+  DrawLegendBoxes(state);
+  DrawKeypad(state);
+
+  float& delay = state.ScreenSaverDelay;
+  if (delay != 0) {
+    if (delay < 0) delay = -delay;
+    if (delay > LongestDelay) delay = LongestDelay;
+    ArmIdleTimer(state);
+  } else {
+    DisarmIdleTimer(state);
+  }
 }
 
 }  // namespace quillpad

@@ -6,11 +6,15 @@
 
 #include "engine/Entry.h"
 #include "engine/Functions.h"
+#include "engine/LinearFit.h"
+#include "engine/Loan.h"
 #include "engine/Memory.h"
 #include "screen/ConstantRegisters.h"
 #include "screen/DecimalSelector.h"
 #include "screen/ScreenSaver.h"
 #include "shell/StartUp.h"
+#include "tape/TapeExport.h"
+#include "tape/TapeMessage.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
 
@@ -51,13 +55,13 @@ void MultiplyOrDivide(CalcState& state, const KeyCode& key) {
 const std::vector<KeyTableEntry>& KeyTable() {
   static const std::vector<KeyTableEntry> table = {
       {{FKey(1)}, Run<HelpKey>},                     // 1 help: save, hand over
-      {{ShiftFKey(1)}, {}},                          // 2 save the tape as a file
+      {{ShiftFKey(1)}, Run<ExportTape>},             // 2
       {{CtrlFKey(1)}, Recall},                       // 3
       {{FKey(2)}, Run<ClearTape>},                   // 4
       {{ShiftFKey(2)}, Run<ExchangeWithMemory>},     // 5
       {{CtrlFKey(2)}, Recall},                       // 6
       {{FKey(3)}, {}},                               // 7 print the tape
-      {{ShiftFKey(3)}, {}},                          // 8 linear fit
+      {{ShiftFKey(3)}, Run<LinearFit>},              // 8
       {{CtrlFKey(3)}, Recall},                       // 9
       {{FKey(4)}, Run<ChangeSign>},                  // 10
       {{ShiftFKey(4)}, Run<ReciprocalKey>},          // 11
@@ -69,18 +73,18 @@ const std::vector<KeyTableEntry>& KeyTable() {
       {{FKey(6)}, Run<SineKey>},                     // 17
       {{CtrlFKey(6)}, Recall},                       // 18
       {{FKey(7)}, Run<CosineKey>},                   // 19
-      {{ShiftFKey(7)}, {}},                          // 20 loan payment
-      {{ShiftFKey(8)}, {}},                          // 21 loan balance
+      {{ShiftFKey(7)}, Run<LoanPayment>},            // 20
+      {{ShiftFKey(8)}, Run<LoanBalance>},            // 21
       {{FKey(8)}, Run<TangentKey>},                  // 22
       {{FKey(9)}, Run<CommonLogKey>},                // 23
-      {{ShiftFKey(9)}, {}},                          // 24 message on the tape
+      {{ShiftFKey(9)}, Run<TapeMessage>},            // 24
       {{FKey(10)}, Run<NaturalLogKey>},              // 25
       {{ShiftFKey(10)}, Run<PiKey>},                 // 26
-      {{CtrlFKey(10)}, {}},                          // 27 edit the constant registers
+      {{CtrlFKey(10)}, Run<EditConstantRegisters>},  // 27
       {{Ext(Key::End)}, Run<ScrollEnd>},             // 28
       {{Ext(Key::Home)}, Run<ScrollHome>},           // 29
       {{KeyCode::Char(Key::Space)}, Run<ScreenSaverKey>},  // 30
-      {Chars("Ss"), {}},                             // 31 screen-saver delay
+      {Chars("Ss"), Run<EditSaverDelay>},            // 31
       {Chars("1234567890"), Type},                   // 32
       {Chars(".EeDd"), Type},                        // 33
       {Chars("Mm"), Run<StoreInMemory>},             // 34

@@ -1,7 +1,6 @@
 // Start-up, saving and ending, and the hand-off to the help viewer.
 #include "shell/StartUp.h"
 
-#include <cmath>
 #include <string>
 
 #include "console/NumberText.h"
@@ -14,17 +13,8 @@
 
 namespace quillpad {
 
-int IdleIntervalFor(float delay) {
-  if (!(delay > 0)) return 0;
-  // A delay the timer cannot take is brought into its range: below half a
-  // second it runs for 1 second, above a day for a day.
-  if (delay > 86400.0f) return 86400;
-  int seconds = static_cast<int>(std::nearbyint(delay));  // half to even
-  return seconds < 1 ? 1 : seconds;
-}
-
 void SetUpIdleTimer(CalcState& state) {
-  int seconds = IdleIntervalFor(state.ScreenSaverDelay);
+  const int seconds = IdleIntervalSeconds(state.ScreenSaverDelay);
   if (seconds == 0) {
     state.console.ClearInterval();
     return;

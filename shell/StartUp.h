@@ -24,12 +24,8 @@ void EndAfterError(CalcState& state, int kind);
 // F1: the idle timer off, HelpRequested, SaveAndExit.
 void HelpKey(CalcState& state);
 
-// The whole seconds the idle timer runs for a delay: the delay rounded
-// half to even, brought into the timer's 1..86400 seconds; 0 when the delay
-// is 0 or less (no automatic screen saver).
-int IdleIntervalFor(float delay);
 // Sets the idle timer's interval and handler for the state's delay (or
-// none) without switching it on.
+// none, IdleIntervalSeconds) without switching it on.
 void SetUpIdleTimer(CalcState& state);
 
 }  // namespace quillpad

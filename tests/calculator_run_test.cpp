@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/VirtualConsole.h"
+#include "screen/ScreenSaver.h"
 #include "shell/DirectorySearch.h"
 #include "shell/ErrorRecovery.h"
 #include "shell/KeyDispatcher.h"
@@ -117,7 +118,7 @@ TEST_F(CalculatorRun, IdleIntervalFromTheDelay) {
     int seconds;
   } cases[] = {{0, 0}, {-5, 0}, {60, 60}, {2.5f, 2}, {3.5f, 4}, {0.3f, 1}, {0.5f, 1},
                {86400, 86400}, {100000, 86400}, {3.0e38f, 86400}};
-  for (const Case& c : cases) EXPECT_EQ(IdleIntervalFor(c.delay), c.seconds) << c.delay;
+  for (const Case& c : cases) EXPECT_EQ(IdleIntervalSeconds(c.delay), c.seconds) << c.delay;
 }
 
 TEST_F(CalculatorRun, ADelayTheTimerCannotTakeStillStartsTheCalculator) {

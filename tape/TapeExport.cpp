@@ -1,0 +1,120 @@
+// The tape export: the name dialogue on the display line, the file name
+// rule and the writing of the file through the error handler.
+#include "tape/TapeExport.h"
+
+#include "shell/FieldEditor.h"
+#include "tape/TapeStore.h"
+#include "tape/TapeWindow.h"
+
+namespace quillpad {
+
+namespace {
+
+constexpr int MaxExportLines = 180;
+
+// The failures that are about where a file is (its name or its folder).
+bool IsFileLocationKind(int kind) {
+  switch (kind) {
+    case ErrorKind::InvalidFileOrHandle:
+    case ErrorKind::FileNotFound:
+    case ErrorKind::MalformedFileName:
+    case ErrorKind::AccessError:
+    case ErrorKind::PathNotFound:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The last 20 characters of (20 blanks + line).
+std::string ExportLine(const std::string& line) {
+  std::string text = std::string(20, ' ') + line;
+  return text.substr(text.size() - 20);
+}
+
+// Opens, writes and closes the file in one step, so that a retry after the
+// install-directory search builds the name again with the new InstallDir.
+void WriteExportFile(CalcState& state, const std::string& typedName) {
+  Console& console = state.console;
+  console.OpenForWriting(ExportFileName(state.InstallDir, typedName));
+  for (int index = 1; index <= state.Tape.LineCount && index <= MaxExportLines; ++index) {
+    console.WriteLine(ExportLine(TapeLine(state, index)));
+  }
+  console.CloseFile();
+}
+
+}  // namespace
+
+bool HasOwnLocation(std::string_view typedName) {
+  if (!typedName.empty() && typedName.front() == '\\') return true;
+  if (typedName.size() >= 2 && typedName[1] == ':') {
+    const char letter = typedName[0];
+    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  }
+  return false;
+}
+
+std::string ExportFileName(std::string_view installDir, std::string_view typedName) {
+  std::string_view base = typedName.substr(0, typedName.find('.'));
+  std::string name = HasOwnLocation(typedName) ? std::string() : std::string(installDir);
+  name += base;
+  name += ".TXT";
+  return name;
+}
+
+void ExportTape(CalcState& state) {
+  Console& console = state.console;
+  console.TimerOff();
+  AddTapeLine(state, "   Tape File Name **");
+  RedrawTape(state, state.Tape.LineCount);
+
+  console.SetColours(1, 7);
+  console.MoveCursor(13, 30);
+  console.WriteText(std::string(20, ' '));
+  state.LastKey = KeyCode();
+
+  int16_t fieldIndex = 1;
+  int16_t row = 13;
+  int16_t column = 30;
+  int16_t width = 17;
+  int16_t mode = GeneralMode;
+  std::string name;
+  FieldEditor(console, fieldIndex, row, column, width, mode, name);
+
+  if (mode == LeftByMove) {
+    console.SetColours(1, 7);
+    AddTapeLine(state, FullLayoutLine(name, " **"));
+    RedrawTape(state, state.Tape.LineCount);
+  }
+
+  bool saved = false;
+  if (!name.empty()) {
+    // A typed drive or root path is the user's own place: no other install
+    // directory can mend it, so a failure to find or name it is not given
+    // to the directory search (which would move InstallDir, and with it
+    // CALC.DAT, for the rest of the run). Nor is a name DOS could not hold
+    // ("A*B"): in every candidate it stays bad, and the search would end the
+    // program without saving the session. The export is dropped instead.
+    // Every other failure is the error handler's, as for any file.
+    const bool ownPlace = HasOwnLocation(name);
+    const ErrorHandlerFn handler = [&state, ownPlace](int kind) {
+      if (kind == ErrorKind::MalformedFileName || (ownPlace && IsFileLocationKind(kind))) {
+        return StepAnswer::Skip;
+      }
+      return state.ErrorHandler(kind);
+    };
+    saved = RunStep(handler, [&] { WriteExportFile(state, name); });
+    if (!saved) {
+      // Skipped (a place that does not exist, or Esc in the printer dialog):
+      // nothing is left half written, and the tape says so.
+      console.AbandonFile();
+      AddTapeLine(state, TapeNotSavedLine);
+    }
+  }
+
+  console.TimerOn();
+  console.SetColours(1, 7);
+  AddBlankLine(state);
+}
+
+}  // namespace quillpad

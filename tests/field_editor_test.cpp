@@ -1,0 +1,186 @@
+// Tests of the field editor: the keys that leave the field and what they do
+// to fieldIndex and EditResult, the editing keys, the two modes, the width
+// limit, the field's colours and cursor, and waiting without spinning.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "console/VirtualConsole.h"
+#include "shell/FieldEditor.h"
+
+namespace quillpad {
+namespace {
+
+class FieldEditorTest : public ::testing::Test {
+ protected:
+  // Runs the editor on the queued keys; false when the keys ran out while
+  // it was still editing (the text and the screen then show that moment).
+  bool Edit(const char* keys) {
+    vc.Type(keys);
+    try {
+      FieldEditor(vc, index, row, column, width, mode, text);
+      return true;
+    } catch (const ScriptEnded&) {
+      return false;
+    }
+  }
+
+  VirtualConsole vc;
+  int16_t index = 3;
+  int16_t row = 5;
+  int16_t column = 10;
+  int16_t width = 8;
+  int16_t mode = GeneralMode;
+  std::string text;
+};
+
+struct EditCase {
+  const char* initial;
+  int16_t width;
+  int16_t mode;
+  const char* keys;
+  const char* text;
+  int16_t index;   // out; 3 on entry
+  int16_t result;  // EditResult
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << '"' << c.initial << "\" + \"" << c.keys << '"'; }
+
+class FieldEditorKeys : public FieldEditorTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(FieldEditorKeys, TextIndexAndResult) {
+  const EditCase& c = GetParam();
+  text = c.initial;
+  width = c.width;
+  mode = c.mode;
+  ASSERT_TRUE(Edit(c.keys));
+  EXPECT_EQ(text, c.text);
+  EXPECT_EQ(index, c.index);
+  EXPECT_EQ(mode, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeavingTheField, FieldEditorKeys,
+    ::testing::Values(EditCase{"", 8, GeneralMode, "Enter", "", 4, LeftByMove},
+                      EditCase{"", 8, GeneralMode, "Tab", "", 4, LeftByMove},
+                      EditCase{"", 8, GeneralMode, "Down", "", 4, LeftByMove},
+                      EditCase{"", 8, GeneralMode, "Up", "", 2, LeftByMove},
+                      EditCase{"", 8, GeneralMode, "Left", "", 2, LeftByMove},
+                      // Right walks over blank cells to one past the last, then leaves.
+                      EditCase{"ab", 3, GeneralMode, "Right Right Right Right", "ab", 4, LeftByMove},
+                      // Esc and F2 keep what was typed and leave fieldIndex alone.
+                      EditCase{"", 8, GeneralMode, "ab Esc", "ab", 3, LeftByEsc},
+                      EditCase{"", 8, GeneralMode, "ab F2", "ab", 3, LeftByF2}));
+
+INSTANTIATE_TEST_SUITE_P(
+    EditingKeys, FieldEditorKeys,
+    ::testing::Values(
+        // Overwrite mode is the start; Ins switches to insert.
+        EditCase{"abc", 8, GeneralMode, "X Enter", "Xbc", 4, LeftByMove},
+        EditCase{"abc", 8, GeneralMode, "Ins X Enter", "Xabc", 4, LeftByMove},
+        EditCase{"abc", 8, GeneralMode, "End Home X Enter", "Xbc", 4, LeftByMove},
+        // Typed past the end of the text, a character lands right after it.
+        EditCase{"ab", 8, GeneralMode, "Right Right Right c Enter", "abc", 4, LeftByMove},
+        EditCase{"ab", 8, GeneralMode, "Backspace Enter", "ab", 4, LeftByMove},
+        EditCase{"ab", 8, GeneralMode, "Right Backspace Enter", "b", 4, LeftByMove},
+        EditCase{"abc", 8, GeneralMode, "End Backspace Backspace Enter", "a", 4, LeftByMove},
+        EditCase{"abc", 8, GeneralMode, "Right Right Right Right Right Backspace Enter", "ab", 4, LeftByMove},
+        EditCase{"abc", 8, GeneralMode, "Del Enter", "bc", 4, LeftByMove},
+        EditCase{"abc", 8, GeneralMode, "End Del Enter", "abc", 4, LeftByMove},
+        // The cursor past the end of an empty text: Backspace has nothing to take.
+        EditCase{"", 8, GeneralMode, "Right Right Backspace x Enter", "x", 4, LeftByMove},
+        // ÷ and the other keys outside 32-126 are not typed.
+        EditCase{"", 8, GeneralMode, "a ÷ PgUp F5 b Enter", "ab", 4, LeftByMove}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ModesAndWidth, FieldEditorKeys,
+    ::testing::Values(
+        EditCase{"", 8, NumericMode, "a+E-./19x Enter", "-./19", 4, LeftByMove},
+        EditCase{"", 8, 1, "a+E Enter", "a+E", 4, LeftByMove},
+        // A full field takes nothing more, in either mode.
+        EditCase{"", 17, GeneralMode, "ABCDEFGHIJKLMNOPQR Enter", "ABCDEFGHIJKLMNOPQ", 4, LeftByMove},
+        EditCase{"", 17, GeneralMode, "ABCDEFGHIJKLMNOPQ Home Right Ins R Enter", "ABCDEFGHIJKLMNOPQ", 4,
+                 LeftByMove},
+        EditCase{"", 17, GeneralMode, "ABCDEFGHIJKLMNOPQ Ins R Enter", "ABCDEFGHIJKLMNOPQ", 4, LeftByMove},
+        EditCase{"ABCDEFGHIJKLMNOPQ", 17, GeneralMode, "Right Z Enter", "AZCDEFGHIJKLMNOPQ", 4, LeftByMove},
+        // A text longer than the field is kept whole and can only shrink.
+        EditCase{"abcdef", 3, GeneralMode, "End x Enter", "abcdef", 4, LeftByMove},
+        EditCase{"abcdef", 3, GeneralMode, "End Backspace Enter", "abcde", 4, LeftByMove}));
+
+TEST_F(FieldEditorTest, DrawsTheFieldAndTheCursorShapes) {
+  text = "ab";
+  ASSERT_FALSE(Edit("Right"));
+  for (int c = 10; c <= 17; ++c) {
+    EXPECT_EQ(vc.At(5, c).fg, 15);
+    EXPECT_EQ(vc.At(5, c).bg, 5);
+  }
+  EXPECT_EQ(vc.RowText(5).substr(9, 9), "ab       ");
+  EXPECT_NE(vc.At(5, 18).bg, 5);
+  CursorState cursor = vc.Screen().Cursor();
+  EXPECT_EQ(cursor.row, 5);
+  EXPECT_EQ(cursor.column, 11);
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor.startLine, 9);
+  EXPECT_EQ(cursor.stopLine, 10);
+
+  ASSERT_FALSE(Edit("Ins"));
+  cursor = vc.Screen().Cursor();
+  EXPECT_EQ(cursor.startLine, 10);
+  EXPECT_EQ(cursor.stopLine, 1);
+  // The status bar shows the date while the field waits.
+  EXPECT_NE(vc.RowText(25).find("March 5, 2024"), std::string::npos);
+}
+
+TEST_F(FieldEditorTest, CursorStandsAfterACharacterAppendedPastTheEnd) {
+  text = "ab";
+  ASSERT_FALSE(Edit("Right Right Right c"));
+  EXPECT_EQ(text, "abc");
+  EXPECT_EQ(vc.Screen().Cursor().column, 13);
+  EXPECT_EQ(vc.RowText(5).substr(9, 3), "abc");
+}
+
+TEST_F(FieldEditorTest, BackspaceAndDelRedrawTheField) {
+  text = "abcd";
+  ASSERT_FALSE(Edit("Del End Backspace"));
+  EXPECT_EQ(vc.RowText(5).substr(9, 8), "bc      ");
+  EXPECT_EQ(vc.Screen().Cursor().column, 12);
+}
+
+TEST_F(FieldEditorTest, HidesTheCursorAtTheTopLeftWhenItReturns) {
+  ASSERT_TRUE(Edit("a Enter"));
+  const CursorState& cursor = vc.Screen().Cursor();
+  EXPECT_EQ(cursor.row, 1);
+  EXPECT_EQ(cursor.column, 1);
+  EXPECT_FALSE(cursor.visible);
+  // The field keeps its last contents in 15 on 5.
+  EXPECT_EQ(vc.At(5, 10).ch, 'a');
+  EXPECT_EQ(vc.At(5, 10).bg, 5);
+}
+
+TEST_F(FieldEditorTest, KeysTypedAheadOfTheLeavingKeyStayWaiting) {
+  ASSERT_TRUE(Edit("1 Enter 2 Enter"));
+  EXPECT_EQ(text, "1");
+  EXPECT_EQ(vc.PendingKeys(), 2u);
+}
+
+TEST_F(FieldEditorTest, AHangupEndsTheFieldLikeEsc) {
+  text = "12";
+  vc.HangUp();
+  ASSERT_TRUE(Edit(""));
+  EXPECT_EQ(mode, LeftByEsc);
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(text, "12");
+}
+
+TEST_F(FieldEditorTest, WaitsForKeysAndKeepsTheClockCurrent) {
+  vc.SetDateTime(2024, 3, 5, 9, 30, 0);
+  vc.SetIdleAllowance(5);
+  // With no key the editor sleeps in WaitForInput; the virtual clock passes
+  // five seconds before the scenario ends, and the banner follows it.
+  ASSERT_FALSE(Edit(""));
+  EXPECT_NE(vc.RowText(25).find("9:30:05 am"), std::string::npos) << vc.RowText(25);
+}
+
+}  // namespace
+}  // namespace quillpad
