@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
-quillpad_install_packages
+quillpad_install_packages "${QUILLPAD_PACKAGES[@]}" "${QUILLPAD_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
 quillpad_build "$QUILLPAD_TOP/build"

@@ -1,7 +1,16 @@
-// QUILLPAD.EXE: the printing desk calculator on the real terminal.
+// QUILLPAD.EXE: the printing desk calculator on the real terminal, printing
+// through the system's default CUPS queue.
+#include <memory>
+
+#include "console/CupsPrinter.h"
 #include "console/TerminalConsole.h"
 #include "shell/StartUp.h"
 
 int main() {
-  return quillpad::RunOnTerminal([](quillpad::Console& console) { quillpad::StartUp(console); });
+  return quillpad::RunOnTerminal([](quillpad::Console& console) {
+    if (auto* terminal = dynamic_cast<quillpad::TerminalConsole*>(&console)) {
+      terminal->SetPrinter(std::make_unique<quillpad::CupsPrinter>());
+    }
+    quillpad::StartUp(console);
+  });
 }

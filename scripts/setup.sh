@@ -4,12 +4,16 @@
 set -euo pipefail
 
 QUILLPAD_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-QUILLPAD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-                   libbenchmark-dev tmux)
+# To build and run: the compiler, CMake, ncursesw and libcups.
+QUILLPAD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
+# To test as well: GoogleTest, Google Benchmark, tmux for the real-terminal
+# tests and a CUPS server that the printer tests start privately.
+QUILLPAD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client)
 
+# quillpad_install_packages PACKAGE...: installs those that are missing.
 quillpad_install_packages() {
   local missing=()
-  for package in "${QUILLPAD_PACKAGES[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done
@@ -18,7 +22,7 @@ quillpad_install_packages() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # quillpad_build DIR [cmake options...]

@@ -15,6 +15,7 @@
 #include "shell/StartUp.h"
 #include "tape/TapeExport.h"
 #include "tape/TapeMessage.h"
+#include "tape/TapePrint.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
 
@@ -26,7 +27,7 @@ using Handler = std::function<void(CalcState&, const KeyCode&)>;
 
 struct KeyTableEntry {
   std::vector<KeyCode> keys;
-  Handler handler;  // empty: a function this build of the calculator does not offer yet
+  Handler handler;
 };
 
 KeyCode Ext(unsigned char scan) { return KeyCode::Extended(scan); }
@@ -60,7 +61,7 @@ const std::vector<KeyTableEntry>& KeyTable() {
       {{FKey(2)}, Run<ClearTape>},                   // 4
       {{ShiftFKey(2)}, Run<ExchangeWithMemory>},     // 5
       {{CtrlFKey(2)}, Recall},                       // 6
-      {{FKey(3)}, {}},                               // 7 print the tape
+      {{FKey(3)}, Run<PrintTape>},                   // 7
       {{ShiftFKey(3)}, Run<LinearFit>},              // 8
       {{CtrlFKey(3)}, Recall},                       // 9
       {{FKey(4)}, Run<ChangeSign>},                  // 10
@@ -113,7 +114,7 @@ void KeyDispatcher(CalcState& state, const KeyCode& key) {
   for (const KeyTableEntry& entry : KeyTable()) {
     for (const KeyCode& candidate : entry.keys) {
       if (candidate == key) {
-        if (entry.handler) entry.handler(state, key);
+        entry.handler(state, key);
         return;
       }
     }

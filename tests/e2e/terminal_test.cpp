@@ -274,6 +274,36 @@ TEST_F(Terminal, InstalledOnlyInDQuillpadBothHandOffsStillWork) {
   EXPECT_FALSE(fs::exists(home / ".local/share/quillpad/C/CALC/CALC.DAT"));
 }
 
+// F3 in the real program prints through the default CUPS queue: a private
+// cupsd whose queue writes into a file (needs root and cupsd, else skipped).
+TEST_F(Terminal, F3PrintsTheTapeOnTheDefaultQueue) {
+  if (geteuid() != 0 || Shell("command -v cupsd").empty()) GTEST_SKIP() << "needs root and cupsd";
+  const fs::path cups = home / "cups";
+  fs::create_directories(cups);
+  fs::permissions(home, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const std::string env = std::string(QUILLPAD_SOURCE_DIR) + "/scripts/cups_test_env.sh";
+  ASSERT_EQ(std::system((env + " start " + cups.string() + " >/dev/null").c_str()), 0);
+  WriteCalcDat("");
+  tmux = std::make_unique<Tmux>("print");
+  tmux->Start((calc / "QUILLPAD.EXE").string(), home.string(),
+              "-u XDG_DATA_HOME HOME=" + home.string() + " TERM=tmux-256color LANG=C.UTF-8 CUPS_SERVER=" +
+                  (cups / "cups.sock").string());
+  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+  tmux->Type("5+3");
+  tmux->Send({"Enter", "F3"});
+  std::string printed;
+  for (int i = 0; i < 500 && printed.find('\f') == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    printed = ReadFile(cups / "printed");
+  }
+  std::system((env + " stop " + cups.string() + " >/dev/null").c_str());
+  EXPECT_EQ(printed.rfind(" ______________________\r\n", 0), 0u) << printed;
+  EXPECT_NE(printed.find("|              8.00  = |"), std::string::npos) << printed;
+  EXPECT_EQ(printed.back(), '\f');
+  EXPECT_EQ(tmux->Text().find("Printer is not responding"), std::string::npos) << tmux->Text();
+}
+
 TEST_F(Terminal, ASmallTerminalSaysSoAndTheScreenComesBack) {
   WriteCalcDat("");
   StartCalculator();

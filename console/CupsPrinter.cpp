@@ -1,0 +1,233 @@
+// The CUPS printer port: finds the default queue, asks for its state with a
+// fresh Get-Printer-Attributes request (the destination's options are a
+// cached copy), and sends each finished page as one text/plain job.
+#include "console/CupsPrinter.h"
+
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
+
+#include "console/Cp437.h"
+#include "console/Failure.h"
+
+namespace quillpad {
+
+namespace {
+
+// How long a server may take to accept the connection, and to answer or
+// take data, before the printer counts as not responding.
+constexpr int ConnectMilliseconds = 5000;
+constexpr double AnswerSeconds = 10.0;
+
+constexpr const char* JobTitle = "QUILLPAD tape";
+
+// libcups would otherwise ask for a password on the terminal, under the
+// calculator's screen: no password is given, and the request fails.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+// A server that does not answer in time is not waited for again.
+int GiveUpWaiting(http_t*, void*) { return 0; }
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+struct CupsPrinter::Connection {
+  explicit Connection(http_t* http) : http(http) {}
+  ~Connection() { httpClose(http); }
+  http_t* http;
+};
+
+int QueueStateKind(int printerState, bool acceptingJobs, const std::vector<std::string>& reasons) {
+  // The more specific reasons first: a queue that CUPS stopped because the
+  // printer ran out of paper is out of paper, not merely stopped.
+  for (const std::string& reason : reasons) {
+    if (StartsWith(reason, "media-empty") || StartsWith(reason, "media-needed")) return ErrorKind::OutOfPaper;
+  }
+  for (const std::string& reason : reasons) {
+    if (StartsWith(reason, "offline") || StartsWith(reason, "timed-out")) return ErrorKind::DeviceTimeout;
+  }
+  if (printerState == IPP_PSTATE_STOPPED || !acceptingJobs) return ErrorKind::DeviceFault;
+  return 0;
+}
+
+int RequestFailureKind(int ippStatus, int connectionErrno, int transferFailed) {
+  switch (ippStatus) {
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+    case IPP_STATUS_ERROR_CUPS_PKI:
+      return ErrorKind::PermissionDenied;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+      return ErrorKind::DeviceUnavailable;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+    case IPP_STATUS_ERROR_DEVICE:
+      return ErrorKind::DeviceFault;
+    case IPP_STATUS_ERROR_TIMEOUT:
+    case IPP_STATUS_ERROR_TEMPORARY:
+    case IPP_STATUS_ERROR_BUSY:
+      return ErrorKind::DeviceTimeout;
+    default:
+      break;
+  }
+  switch (connectionErrno) {
+    case ETIMEDOUT:
+      return ErrorKind::DeviceTimeout;
+    case ECONNREFUSED:
+    case ENOENT:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+      return ErrorKind::DeviceUnavailable;
+    default:
+      return transferFailed;
+  }
+}
+
+CupsPrinter::CupsPrinter(std::string server) : server_(std::move(server)) {
+  cupsSetPasswordCB2(NoPassword, nullptr);
+}
+
+CupsPrinter::~CupsPrinter() = default;
+
+void CupsPrinter::Fail(int kind) {
+  connection_.reset();
+  throw Failure{kind};
+}
+
+void CupsPrinter::CheckQueue(bool findQueue) {
+  if (!connection_) {
+    std::string host = server_.empty() ? cupsServer() : server_;
+    int port = ippPort();
+    // "host:port", as CUPS writes it; a socket path has no port.
+    const std::size_t colon = host.rfind(':');
+    if (!server_.empty() && host.front() != '/' && colon != std::string::npos && colon + 1 < host.size() &&
+        host.find(']', colon) == std::string::npos) {
+      port = std::atoi(host.c_str() + colon + 1);
+      host.resize(colon);
+    }
+    http_t* http =
+        httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, ConnectMilliseconds, nullptr);
+    if (http == nullptr) {
+      throw Failure{errno == ETIMEDOUT ? ErrorKind::DeviceTimeout : ErrorKind::DeviceUnavailable};
+    }
+    httpSetTimeout(http, AnswerSeconds, GiveUpWaiting, nullptr);
+    connection_ = std::make_unique<Connection>(http);
+    findQueue = true;
+  }
+  http_t* http = connection_->http;
+
+  if (findQueue || queueName_.empty()) {
+    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+    if (dest == nullptr) {
+      // No default queue, or no server that could name one.
+      Fail(RequestFailureKind(cupsLastError(), httpError(http), ErrorKind::DeviceUnavailable));
+    }
+    queueName_ = dest->name;
+    const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    if (uri != nullptr) {
+      queueUri_ = uri;
+    } else {
+      char assembled[HTTP_MAX_URI];
+      httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr, "localhost", 0,
+                       "/printers/%s", dest->name);
+      queueUri_ = assembled;
+    }
+    cupsFreeDests(1, dest);
+  }
+
+  static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri_.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                static_cast<int>(std::size(wanted)), nullptr, wanted);
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    ippDelete(response);
+    queueName_.clear();
+    Fail(RequestFailureKind(cupsLastError(), httpError(http), ErrorKind::DeviceIOError));
+  }
+  int state = IPP_PSTATE_IDLE;
+  bool accepting = true;
+  std::vector<std::string> reasons;
+  if (ipp_attribute_t* attr = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) state = ippGetInteger(attr, 0);
+  if (ipp_attribute_t* attr = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+    accepting = ippGetBoolean(attr, 0) != 0;
+  }
+  if (ipp_attribute_t* attr = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < ippGetCount(attr); ++i) reasons.emplace_back(ippGetString(attr, i, nullptr));
+  }
+  ippDelete(response);
+  // A stopped queue would take the job and let it wait: it must be told
+  // from its state, since CUPS reports no error for it.
+  if (const int kind = QueueStateKind(state, accepting, reasons); kind != 0) throw Failure{kind};
+}
+
+namespace {
+
+// The page as the print queue reads plain text: UTF-8. Line ends, the form
+// feed and ASCII go as they are; code page 437 symbols (the ÷ of the
+// division error line) become their Unicode characters.
+std::string PageText(const std::string& cp437) {
+  std::string text;
+  text.reserve(cp437.size());
+  for (char c : cp437) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      text.push_back(c);
+    } else {
+      text += Cp437ToUtf8(std::string_view(&c, 1));
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+void CupsPrinter::SubmitJob(const std::string& page) {
+  const std::string text = PageText(page);
+  http_t* http = connection_->http;
+  const int job = cupsCreateJob(http, queueName_.c_str(), JobTitle, 0, nullptr);
+  if (job == 0) Fail(RequestFailureKind(cupsLastError(), httpError(http), ErrorKind::DeviceIOError));
+  // A job whose transfer failed is cancelled, so that the retry that
+  // follows does not print the page twice.
+  auto cancelAndFail = [&] {
+    const int kind = RequestFailureKind(cupsLastError(), httpError(http), ErrorKind::DeviceIOError);
+    cupsCancelJob2(http, queueName_.c_str(), job, 0);
+    Fail(kind);
+  };
+  if (cupsStartDocument(http, queueName_.c_str(), job, JobTitle, CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
+    cancelAndFail();
+  }
+  const bool written = cupsWriteRequestData(http, text.data(), text.size()) == HTTP_STATUS_CONTINUE;
+  // The document is finished either way, which reads the server's answer.
+  const ipp_status_t finished = cupsFinishDocument(http, queueName_.c_str());
+  if (!written || finished > IPP_STATUS_OK_CONFLICTING) cancelAndFail();
+}
+
+void CupsPrinter::Send(std::string_view bytes) {
+  const std::size_t formFeed = bytes.rfind('\f');
+  const bool pageStart = page_.empty();
+  // After a failure the queue is asked again whatever comes next: a step
+  // left out is followed by one that meets the printer as it is now.
+  const bool check = pageStart || afterFailure_ || formFeed != std::string_view::npos ||
+                     bytes.find("\r\n") != std::string_view::npos;
+  afterFailure_ = true;  // stays set when the check or the job throws
+  if (check) CheckQueue(pageStart);
+  if (formFeed == std::string_view::npos) {
+    page_.append(bytes);
+  } else {
+    std::string job = page_;
+    job.append(bytes.substr(0, formFeed + 1));
+    SubmitJob(job);
+    page_.assign(bytes.substr(formFeed + 1));
+  }
+  afterFailure_ = false;
+}
+
+}  // namespace quillpad
