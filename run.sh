@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
 quillpad_install_packages "${QUILLPAD_PACKAGES[@]}"
-quillpad_build "$QUILLPAD_TOP/build" -DCMAKE_BUILD_TYPE=Release -DQUILLPAD_TESTS=OFF -DQUILLPAD_BENCH=OFF
+quillpad_build "$QUILLPAD_TOP/build" -DQUILLPAD_TESTS=OFF -DQUILLPAD_BENCH=OFF
 
 calc_dir="$(quillpad_drive_root)/C/CALC"
 mkdir -p "$calc_dir"

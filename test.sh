@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 quillpad_install_packages "${QUILLPAD_PACKAGES[@]}" "${QUILLPAD_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
-quillpad_build "$QUILLPAD_TOP/build"
+quillpad_build "$QUILLPAD_TOP/build" -DQUILLPAD_TESTS=ON -DQUILLPAD_BENCH=ON
 (cd "$QUILLPAD_TOP/build" && ctest --output-on-failure --parallel "$jobs")
 
 quillpad_build "$QUILLPAD_TOP/build-sanitize" -DQUILLPAD_SANITIZE=ON -DQUILLPAD_BENCH=OFF
