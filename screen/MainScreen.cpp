@@ -251,6 +251,17 @@ void DrawKeypad(CalcState& state) {
   console.SetColours(1, 7);
 }
 
+void CloseLowerBox(CalcState& state, int firstRow, int lastRow) {
+  Console& console = state.console;
+  console.SetColours(0, 0);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    console.MoveCursor(row, 23);
+    console.WriteText(std::string(34, ' '));
+  }
+  DrawLegendBoxes(state);
+  DrawKeypad(state);
+}
+
 void DrawDecimalPanel(CalcState& state) {
   Console& console = state.console;
   console.SetColours(7, 1);

@@ -18,6 +18,10 @@ void DrawRegisterBoxes(CalcState& state);
 void DrawLegendBoxes(CalcState& state);
 // DrawCommandBar, then the keypad box.
 void DrawKeypad(CalcState& state);
+// Takes a dialog box off the lower middle of the screen: its rows, columns
+// 23 to 56, become blanks in 0 on 0, then DrawLegendBoxes and DrawKeypad
+// repaint what it covered.
+void CloseLowerBox(CalcState& state, int firstRow, int lastRow);
 // The decimal panel with the current DecimalSample; ends in 1 on 7.
 void DrawDecimalPanel(CalcState& state);
 // The M value at row 9, columns 61-77 in 0 on 7; ends in 1 on 7.

@@ -175,13 +175,7 @@ void EditSaverDelay(CalcState& state) {
   }
 
   console.MoveCursor(1, 1, false);
-  console.SetColours(0, 0);
-  for (int r = 17; r <= 23; ++r) {
-    console.MoveCursor(r, 23);
-    console.WriteText(std::string(34, ' '));
-  }
-  DrawLegendBoxes(state);
-  DrawKeypad(state);
+  CloseLowerBox(state, 17, 23);
 
   float& delay = state.ScreenSaverDelay;
   if (delay != 0) {

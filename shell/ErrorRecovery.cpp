@@ -80,16 +80,7 @@ void DrawPrinterBox(Console& console) {
   row(23, "\xC8" + frame + "\xBC");
 }
 
-void ClosePrinterBox(CalcState& state) {
-  Console& console = state.console;
-  console.SetColours(0, 0);
-  for (int r = 18; r <= 23; ++r) {
-    console.MoveCursor(r, 23);
-    console.WriteText(std::string(34, ' '));
-  }
-  DrawLegendBoxes(state);
-  DrawKeypad(state);
-}
+void ClosePrinterBox(CalcState& state) { CloseLowerBox(state, 18, 23); }
 
 }  // namespace
 

@@ -163,4 +163,15 @@ void FieldEditor(Console& console, int16_t& fieldIndex, int16_t& row, int16_t& c
   console.MoveCursor(1, 1, false);
 }
 
+int16_t EditDisplayLineField(Console& console, std::string& text) {
+  int16_t fieldIndex = 1;
+  int16_t row = 13;
+  int16_t column = 30;
+  int16_t width = 17;
+  int16_t mode = GeneralMode;
+  text.clear();
+  FieldEditor(console, fieldIndex, row, column, width, mode, text);
+  return mode;
+}
+
 }  // namespace quillpad

@@ -26,4 +26,9 @@ inline constexpr int16_t LeftByF2 = 1;
 void FieldEditor(Console& console, int16_t& fieldIndex, int16_t& row, int16_t& column, int16_t& width,
                  int16_t& mode, std::string& text);
 
+// A general-mode field of 17 cells over the display line (row 13 from
+// column 30), starting empty; text comes back with what was typed, and the
+// result is the EditResult.
+int16_t EditDisplayLineField(Console& console, std::string& text);
+
 }  // namespace quillpad

@@ -73,13 +73,8 @@ void ExportTape(CalcState& state) {
   console.WriteText(std::string(20, ' '));
   state.LastKey = KeyCode();
 
-  int16_t fieldIndex = 1;
-  int16_t row = 13;
-  int16_t column = 30;
-  int16_t width = 17;
-  int16_t mode = GeneralMode;
   std::string name;
-  FieldEditor(console, fieldIndex, row, column, width, mode, name);
+  const int16_t mode = EditDisplayLineField(console, name);
 
   if (mode == LeftByMove) {
     console.SetColours(1, 7);

@@ -13,13 +13,8 @@ void TapeMessage(CalcState& state) {
   Console& console = state.console;
   console.TimerOff();
 
-  int16_t fieldIndex = 1;
-  int16_t row = 13;
-  int16_t column = 30;
-  int16_t width = 17;
-  int16_t mode = GeneralMode;
   std::string text;
-  FieldEditor(console, fieldIndex, row, column, width, mode, text);
+  const int16_t mode = EditDisplayLineField(console, text);
 
   console.SetColours(1, 7);
   // The view line stays where it was; the window shows the end of the tape.
