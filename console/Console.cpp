@@ -36,7 +36,7 @@ void Console::SetInterval(int seconds, IdleTimer::Handler handler) {
 
 void Console::OpenForReading(std::string_view dosPath) {
   if (mode_ != FileMode::None) AbandonFile();
-  reader_ = TextReader(LoadFile(dosPath));
+  reader_ = TextReader(OpenSource(dosPath));
   mode_ = FileMode::Reading;
 }
 
@@ -81,6 +81,6 @@ std::string Console::ReadRecord() {
   return reader_.ReadRecord();
 }
 
-bool Console::AtEndOfFile() const { return mode_ != FileMode::Reading || reader_.AtEnd(); }
+bool Console::AtEndOfFile() { return mode_ != FileMode::Reading || reader_.AtEnd(); }
 
 }  // namespace quillpad

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "console/IdleTimer.h"
 #include "console/KeyCode.h"
 #include "console/ScreenBuffer.h"
+#include "console/TapeLock.h"
 #include "console/TextFile.h"
 
 namespace quillpad {
@@ -45,6 +47,8 @@ class Console {
   // True once the terminal went away or the program was asked to end
   // (SIGHUP, SIGTERM); PollKey then answers Esc.
   virtual bool HangupRequested() const { return false; }
+  // The number of the signal that asked the program to end, or 0.
+  virtual int EndSignal() const { return 0; }
 
   // --- Clock and calendar ---
   // Seconds since local midnight, with fractions.
@@ -84,7 +88,24 @@ class Console {
   void WriteRecord(std::string_view text);
   // One record of the current line (see TextReader), then the next line.
   std::string ReadRecord();
-  bool AtEndOfFile() const;
+  bool AtEndOfFile();
+  // Removes the file at dosPath; a file that is not there is no failure.
+  // Throws Failure.
+  virtual void DeleteFile(std::string_view dosPath) = 0;
+
+  // --- The tape's lock and the files beside CALC.DAT ---
+  // Takes the lock on the tape kept in the folder dosFolder for the rest of
+  // the run, the hand-off to the other program and back included. A lock
+  // this run already holds counts as taken; a lock left by a process that
+  // is gone is taken over.
+  virtual TapeLock LockTape(std::string_view dosFolder) = 0;
+  // Removes from dosFolder the temporary files of saves that were cut short
+  // by the end of their process.
+  virtual void RemoveStaleTemporaries(std::string_view dosFolder) = 0;
+  // This program's process number (the hand-off keeps it).
+  virtual long ProcessId() = 0;
+  // True when no process with that number runs.
+  virtual bool ProcessGone(long processId) = 0;
 
   // --- Printer (failures throw the printer ErrorKinds) ---
   virtual void PrinterWrite(std::string_view text) = 0;
@@ -97,8 +118,9 @@ class Console {
   virtual void StartProgram(std::string_view dosPath) = 0;
 
  protected:
-  // The file system behind the text files, by DOS path.
-  virtual std::string LoadFile(std::string_view dosPath) = 0;
+  // The file system behind the text files, by DOS path: the bytes of the
+  // file, a piece at a time. Throws Failure when it cannot be opened.
+  virtual std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath) = 0;
   // Checks that the file can be replaced (and prepares it); throws Failure.
   virtual void BeginReplace(std::string_view dosPath) = 0;
   // Replaces the file with contents atomically; throws Failure.

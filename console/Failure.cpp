@@ -4,19 +4,25 @@
 namespace quillpad {
 
 bool RunStep(const ErrorHandlerFn& handler, const std::function<void()>& step) {
+  return RunStep(FailureHandlerFn([&handler](const Failure& failure) { return handler(failure.kind); }), step);
+}
+
+bool RunStep(const FailureHandlerFn& handler, const std::function<void()>& step) {
   for (;;) {
-    int kind = 0;
+    Failure failed{0};
     try {
       step();
       return true;
     } catch (const Failure& failure) {
-      kind = failure.kind;
+      failed = failure;
     }
     StepAnswer answer = StepAnswer::Skip;
     try {
-      answer = handler(kind);
-    } catch (const Failure&) {
-      throw ProgramExit{};
+      answer = handler(failed);
+    } catch (const Failure& again) {
+      throw ProgramExit{"QUILLPAD ended after error " + std::to_string(again.kind) +
+                            " while it was handling error " + std::to_string(failed.kind) + ".",
+                        1};
     }
     if (answer == StepAnswer::Skip) return false;
   }

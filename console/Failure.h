@@ -27,16 +27,21 @@ inline constexpr int AccessError = 75;
 inline constexpr int PathNotFound = 76;
 }  // namespace ErrorKind
 
-// Thrown by a failing step; carries its ErrorKind to RunStep.
+// Thrown by a failing step; carries its ErrorKind to RunStep and, where the
+// cause is known, the cause in words ("read-only file", "disk full").
 struct Failure {
   int kind;
+  std::string reason = {};
 };
 
 // Thrown to end the program; the entry point catches it, restores the
 // terminal, shows the message (if any) on the terminal left behind, and
-// returns. Nothing is saved on the way.
+// returns status as the process exit status. Nothing is saved on the way.
+// Status 0 belongs to the end by Esc (or a hand-off) after a good save;
+// every other end gives a status that is not 0.
 struct ProgramExit {
   std::string message;
+  int status = 0;
 };
 
 enum class StepAnswer { Retry, Skip };
@@ -44,11 +49,14 @@ enum class StepAnswer { Retry, Skip };
 // Decides by the kind alone what becomes of a failed step. It may also end
 // the program (by throwing ProgramExit) instead of answering.
 using ErrorHandlerFn = std::function<StepAnswer(int kind)>;
+// The same, for a handler that also wants the failure's reason.
+using FailureHandlerFn = std::function<StepAnswer(const Failure& failure)>;
 
 // Runs step; a Failure is given to handler, which answers retry (the whole
 // step runs again) or skip. Returns true when the step ran to its end.
 // A failure raised while the handler itself runs is not handled again:
 // the program ends.
 bool RunStep(const ErrorHandlerFn& handler, const std::function<void()>& step);
+bool RunStep(const FailureHandlerFn& handler, const std::function<void()>& step);
 
 }  // namespace quillpad

@@ -2,12 +2,16 @@
 // errno turned into the program's ErrorKinds.
 #include "console/FileBackend.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "console/DosPath.h"
 #include "console/Failure.h"
@@ -41,36 +45,67 @@ struct Descriptor {
 
 FileBackend::~FileBackend() { AbortReplace(); }
 
-std::string FileBackend::LoadFile(std::string_view dosPath) {
+namespace {
+
+// Reads an open file a piece at a time; closes it at the end.
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  ~FileSource() override { close(fd_); }
+  std::size_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t n = read(fd_, buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) throw Failure{ErrorKindFromErrno(errno), std::strerror(errno)};
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> FileBackend::OpenSource(std::string_view dosPath) {
   const std::string path = MapDosPath(dosPath, DriveRoot());
   // O_NONBLOCK: opening a FIFO or a device must not wait for a writer.
   Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) throw Failure{ErrorKindForPath(errno, path)};
+  if (file.fd < 0) throw Failure{ErrorKindForPath(errno, path), std::strerror(errno)};
   struct stat info {};
-  if (fstat(file.fd, &info) != 0) throw Failure{ErrorKindFromErrno(errno)};
-  if (!S_ISREG(info.st_mode)) throw Failure{ErrorKind::AccessError};
+  if (fstat(file.fd, &info) != 0) throw Failure{ErrorKindFromErrno(errno), std::strerror(errno)};
+  if (!S_ISREG(info.st_mode)) throw Failure{ErrorKind::AccessError, "not a file"};
+  auto source = std::make_unique<FileSource>(file.fd);
+  file.fd = -1;
+  return source;
+}
 
-  std::string contents;
-  std::size_t wanted = MaxFileBytes;
-  if (info.st_size >= 0 && static_cast<std::size_t>(info.st_size) < wanted) {
-    wanted = static_cast<std::size_t>(info.st_size) + 1;  // + 1 sees a file that grew
+void FileBackend::DeleteFile(std::string_view dosPath) {
+  const std::string path = MapDosPath(dosPath, DriveRoot());
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    throw Failure{ErrorKindForPath(errno, path), std::strerror(errno)};
   }
-  contents.resize(wanted);
-  std::size_t got = 0;
-  while (got < contents.size()) {
-    ssize_t n = read(file.fd, contents.data() + got, contents.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Failure{ErrorKindFromErrno(errno)};
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-    if (got == contents.size() && contents.size() < MaxFileBytes) {
-      contents.resize(std::min(MaxFileBytes, contents.size() * 2));
-    }
+}
+
+void FileBackend::RemoveStaleTemporaries(const std::string& linuxFolder) {
+  DIR* folder = opendir(linuxFolder.empty() ? "." : linuxFolder.c_str());
+  if (folder == nullptr) return;
+  const std::string prefix = linuxFolder.empty() ? "" : linuxFolder + "/";
+  while (dirent* entry = readdir(folder)) {
+    // ".NAME.<process>.<n>.TMP", as CreateTemporary names them.
+    std::string_view name = entry->d_name;
+    if (name.size() < 9 || name.front() != '.' || !name.ends_with(".TMP")) continue;
+    name.remove_suffix(4);
+    const std::size_t counterDot = name.rfind('.');
+    if (counterDot == std::string_view::npos || counterDot == 0) continue;
+    const std::size_t processDot = name.rfind('.', counterDot - 1);
+    if (processDot == std::string_view::npos || processDot == 0) continue;
+    const std::string process(name.substr(processDot + 1, counterDot - processDot - 1));
+    if (process.empty() || process.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(process.c_str(), nullptr, 10);
+    const bool gone = pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    if (gone) unlinkat(dirfd(folder), entry->d_name, 0);
   }
-  contents.resize(got);
-  return contents;
+  closedir(folder);
 }
 
 void FileBackend::BeginReplace(std::string_view dosPath) {

@@ -4,16 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "console/TextFile.h"
 
 namespace quillpad {
 
 class FileBackend {
  public:
-  // The most a file read gives: a longer file reads as its first part.
-  static constexpr std::size_t MaxFileBytes = 4u << 20;
-
   // A backend with no replacement pending; paths map below DriveRoot().
   FileBackend() = default;
   FileBackend(const FileBackend&) = delete;
@@ -21,10 +21,18 @@ class FileBackend {
   // Removes the temporary file of a replacement that was never committed.
   ~FileBackend();
 
-  // The bytes of the file at dosPath (at most MaxFileBytes). Throws Failure:
-  // 53 missing, 76 folder missing, 75 not a regular file (folder, FIFO,
-  // device), 70 no permission, 64 a name DOS could not hold.
-  std::string LoadFile(std::string_view dosPath);
+  // The bytes of the file at dosPath, read a piece at a time as they are
+  // asked for. Throws Failure: 53 missing, 76 folder missing, 75 not a
+  // regular file (folder, FIFO, device), 70 no permission, 64 a name DOS
+  // could not hold.
+  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath);
+  // Removes the file at dosPath; a missing file is no failure.
+  void DeleteFile(std::string_view dosPath);
+  // Removes from linuxFolder the temporary files (".NAME.<process>.<n>.TMP")
+  // that a replacement left behind when its process ended half-way: those
+  // whose process is gone, and this process's own (none is pending at the
+  // start).
+  static void RemoveStaleTemporaries(const std::string& linuxFolder);
 
   // Starts replacing the file at dosPath: checks its folder and creates the
   // temporary file beside it. Throws Failure (76, 75, 70, 64, ...).

@@ -485,6 +485,39 @@ void TerminalConsole::StartProgram(std::string_view dosPath) {
   throw Failure{ErrorKindForPath(error, path)};
 }
 
+namespace {
+
+// The Linux folder of a DOS folder ("C:\CALC\"; empty is the current one).
+std::string FolderPath(std::string_view dosFolder) {
+  if (dosFolder.empty()) return ".";
+  std::string path = MapDosPath(dosFolder, DriveRoot());
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+TapeLock TerminalConsole::LockTape(std::string_view dosFolder) {
+  try {
+    return LockTapeFolder(FolderPath(dosFolder));
+  } catch (const Failure&) {
+    return TapeLock{TapeLock::State::NotPossible, 0, "bad folder name"};
+  }
+}
+
+void TerminalConsole::RemoveStaleTemporaries(std::string_view dosFolder) {
+  try {
+    FileBackend::RemoveStaleTemporaries(FolderPath(dosFolder));
+  } catch (const Failure&) {
+  }
+}
+
+long TerminalConsole::ProcessId() { return static_cast<long>(getpid()); }
+
+bool TerminalConsole::ProcessGone(long processId) {
+  return processId <= 0 || (kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH);
+}
+
 int RunOnTerminal(const std::function<void(Console&)>& program) {
   std::string message;
   std::string complaint;

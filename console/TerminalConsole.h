@@ -77,8 +77,14 @@ class TerminalConsole : public Console {
   // missing or unusable file throws its Failure with the screen untouched.
   void StartProgram(std::string_view dosPath) override;
 
+  void DeleteFile(std::string_view dosPath) override { files_.DeleteFile(dosPath); }
+  TapeLock LockTape(std::string_view dosFolder) override;
+  void RemoveStaleTemporaries(std::string_view dosFolder) override;
+  long ProcessId() override;
+  bool ProcessGone(long processId) override;
+
  protected:
-  std::string LoadFile(std::string_view dosPath) override { return files_.LoadFile(dosPath); }
+  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath) override { return files_.OpenSource(dosPath); }
   void BeginReplace(std::string_view dosPath) override { files_.BeginReplace(dosPath); }
   void CommitReplace(const std::string& contents) override { files_.CommitReplace(contents); }
   void AbortReplace() override { files_.AbortReplace(); }

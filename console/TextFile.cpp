@@ -1,27 +1,82 @@
 // Record reading for CALC.DAT and the other text files.
 #include "console/TextFile.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace quillpad {
 
-std::string TextReader::ReadRecord() {
-  std::size_t lineEnd = data_.find('\n', pos_);
-  if (lineEnd == std::string::npos) lineEnd = data_.size();
-  std::size_t next = lineEnd < data_.size() ? lineEnd + 1 : lineEnd;
-  std::size_t contentEnd = lineEnd;
-  if (contentEnd > pos_ && data_[contentEnd - 1] == '\r') --contentEnd;
-  std::string_view line(data_.data() + pos_, contentEnd - pos_);
-  pos_ = next;
+namespace {
 
-  std::size_t start = line.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  line.remove_prefix(start);
-  if (line.front() == '"') {
-    line.remove_prefix(1);
-    std::size_t close = line.rfind('"');
-    return std::string(close == std::string_view::npos ? line : line.substr(0, close));
+constexpr std::size_t ChunkBytes = 64u << 10;
+
+}  // namespace
+
+std::size_t StringSource::Read(char* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, data_.size() - pos_);
+  std::memcpy(buffer, data_.data() + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+bool TextReader::Fill() {
+  if (pos_ < buffer_.size()) return true;
+  if (ended_ || !source_) return false;
+  buffer_.resize(ChunkBytes);
+  pos_ = 0;
+  const std::size_t got = source_->Read(buffer_.data(), buffer_.size());
+  buffer_.resize(got);
+  if (got == 0) ended_ = true;
+  if (!started_) {
+    started_ = true;
+    // A byte-order mark that an editor put in front of the first line.
+    if (buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+    else if (buffer_.size() < 3 && !ended_) {
+      // Too short to tell yet: gather the first three bytes.
+      char more[3];
+      std::size_t extra = 0;
+      while (buffer_.size() < 3 && (extra = source_->Read(more, 3 - buffer_.size())) > 0) buffer_.append(more, extra);
+      if (buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+    }
   }
-  std::size_t comma = line.find(',');
-  return std::string(comma == std::string_view::npos ? line : line.substr(0, comma));
+  return pos_ < buffer_.size();
+}
+
+bool TextReader::AtEnd() { return !Fill(); }
+
+std::string TextReader::ReadRecord() {
+  // One line, ended by CR LF, LF or CR alone; at most MaxLineBytes kept.
+  std::string line;
+  bool endOfLine = false;
+  while (!endOfLine && Fill()) {
+    const char* start = buffer_.data() + pos_;
+    const std::size_t available = buffer_.size() - pos_;
+    const char* stop = static_cast<const char*>(std::memchr(start, '\n', available));
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', stop ? stop - start : available));
+    if (cr != nullptr) stop = cr;
+    const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : available;
+    if (line.size() < MaxLineBytes) line.append(start, std::min(length, MaxLineBytes - line.size()));
+    pos_ += length;
+    if (stop != nullptr) {
+      endOfLine = true;
+      const bool wasCr = *stop == '\r';
+      ++pos_;
+      // CR LF is one line end, even when the LF comes in the next piece.
+      if (wasCr && Fill() && buffer_[pos_] == '\n') ++pos_;
+    }
+  }
+
+  std::string_view text(line);
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  text.remove_prefix(first);
+  if (text.front() == '"') {
+    text.remove_prefix(1);
+    std::size_t close = text.rfind('"');
+    return std::string(close == std::string_view::npos ? text : text.substr(0, close));
+  }
+  std::size_t comma = text.find(',');
+  return std::string(comma == std::string_view::npos ? text : text.substr(0, comma));
 }
 
 }  // namespace quillpad

@@ -1,30 +1,63 @@
-// Reading the records of a text file: lines ended by CR LF (or LF), quoted
-// texts and unquoted fields, byte for byte in code page 437.
+// Reading the records of a text file: lines ended by CR LF, LF or CR alone,
+// quoted texts and unquoted fields, byte for byte in code page 437, a piece
+// of the file at a time so that a file of any size reads in bounded memory.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace quillpad {
 
-class TextReader {
+// Where a text file's bytes come from, a piece at a time.
+class ByteSource {
  public:
-  TextReader() = default;
-  explicit TextReader(std::string contents) : data_(std::move(contents)) {}
+  virtual ~ByteSource() = default;
+  // Fills buffer with up to size of the next bytes and says how many; 0 at
+  // the end of the file. Throws Failure when the read fails.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
 
-  // True when no character is left to read.
-  bool AtEnd() const { return pos_ >= data_.size(); }
-  // Skips leading blanks; a record that starts with a double quote runs to
-  // the last double quote of its line (so a quote inside a stored text comes
-  // back unchanged; with no closing quote, to the end of the line); any
-  // other record runs to the next comma or the end of the line. Then moves
-  // to the start of the next line.
-  std::string ReadRecord();
+// The bytes of a string (the in-memory files of the tests).
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string contents) : data_(std::move(contents)) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
 
  private:
   std::string data_;
   std::size_t pos_ = 0;
+};
+
+class TextReader {
+ public:
+  // The longest part of one line that is kept; the rest of a longer line is
+  // skipped (no record the programs write comes near it).
+  static constexpr std::size_t MaxLineBytes = 64u << 10;
+
+  TextReader() = default;
+  explicit TextReader(std::shared_ptr<ByteSource> source) : source_(std::move(source)) {}
+  explicit TextReader(std::string contents) : TextReader(std::make_unique<StringSource>(std::move(contents))) {}
+
+  // True when no character is left to read.
+  bool AtEnd();
+  // Skips leading blanks; a record that starts with a double quote runs to
+  // the last double quote of its line (so a quote inside a stored text comes
+  // back unchanged; with no closing quote, to the end of the line); any
+  // other record runs to the next comma or the end of the line. Then moves
+  // to the start of the next line. A UTF-8 byte-order mark at the start of
+  // the file is skipped.
+  std::string ReadRecord();
+
+ private:
+  std::shared_ptr<ByteSource> source_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool started_ = false;
+  bool ended_ = false;
+  // Makes at least one unread byte available; false at the end.
+  bool Fill();
 };
 
 }  // namespace quillpad

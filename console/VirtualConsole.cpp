@@ -196,27 +196,47 @@ std::string VirtualConsole::FileContents(std::string_view dosPath) const {
   return found == files_.end() ? std::string() : found->second;
 }
 
-void VirtualConsole::RemoveFile(std::string_view dosPath) { files_.erase(Key(dosPath)); }
+void VirtualConsole::DeleteFile(std::string_view dosPath) { files_.erase(Key(dosPath)); }
+
+TapeLock VirtualConsole::LockTape(std::string_view dosFolder) {
+  std::string key = Key(dosFolder);
+  auto foreign = foreignLocks_.find(key);
+  if (foreign != foreignLocks_.end()) return TapeLock{TapeLock::State::InUse, foreign->second, {}};
+  ownLocks_.insert(key);
+  return TapeLock{};
+}
+
+void VirtualConsole::RemoveStaleTemporaries(std::string_view dosFolder) {
+  std::string folder = Key(dosFolder);
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  for (auto it = files_.begin(); it != files_.end();) {
+    const std::string& key = it->first;
+    const std::string name = key.substr(key.rfind('/') + 1);
+    const bool stale = Parent(key) == folder && name.size() > 4 && name.front() == '.' &&
+                       name.compare(name.size() - 4, 4, ".TMP") == 0;
+    it = stale ? files_.erase(it) : std::next(it);
+  }
+}
 
 namespace {
 
 // Throws a failure that a test asked for once, and forgets it.
-void ThrowInjected(int& kind) {
-  if (kind == 0) return;
-  const int failure = kind;
-  kind = 0;
-  throw Failure{failure};
+void ThrowInjected(Failure& failure) {
+  if (failure.kind == 0) return;
+  const Failure injected = failure;
+  failure = Failure{0};
+  throw injected;
 }
 
 }  // namespace
 
-std::string VirtualConsole::LoadFile(std::string_view dosPath) {
+std::unique_ptr<ByteSource> VirtualConsole::OpenSource(std::string_view dosPath) {
   std::string key = Key(dosPath);
   ThrowInjected(failOpen_);
   CheckDirectory(key);
   auto found = files_.find(key);
   if (found == files_.end()) throw Failure{ErrorKind::FileNotFound};
-  return found->second;
+  return std::make_unique<StringSource>(found->second);
 }
 
 void VirtualConsole::BeginReplace(std::string_view dosPath) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/Failure.h"
 
 namespace quillpad {
 
@@ -50,10 +51,19 @@ class VirtualConsole : public Console {
   void AddDirectory(std::string_view dosPath);
   bool HasFile(std::string_view dosPath) const;
   std::string FileContents(std::string_view dosPath) const;
-  void RemoveFile(std::string_view dosPath);
-  // The next CommitReplace / BeginReplace / LoadFile fails with kind once.
-  void FailNextCommit(int kind) { failCommit_ = kind; }
-  void FailNextOpen(int kind) { failOpen_ = kind; }
+  // The next CommitReplace / BeginReplace / OpenSource fails with kind
+  // once (with reason, when given).
+  void FailNextCommit(int kind, std::string reason = {}) { failCommit_ = Failure{kind, std::move(reason)}; }
+  void FailNextOpen(int kind, std::string reason = {}) { failOpen_ = Failure{kind, std::move(reason)}; }
+
+  // --- Processes and the tape lock ---
+  // Another calculator (process holder) holds the tape lock on dosFolder.
+  void HoldTapeLockElsewhere(std::string_view dosFolder, long holder) { foreignLocks_[Key(dosFolder)] = holder; }
+  // The folders this run locked.
+  const std::set<std::string>& LockedFolders() const { return ownLocks_; }
+  // Processes that are running besides this one (all others are gone).
+  void AddRunningProcess(long processId) { running_.insert(processId); }
+  static constexpr long OwnProcessId = 4242;
 
   // --- Printer ---
   const std::string& PrinterBytes() const { return printed_; }
@@ -62,6 +72,11 @@ class VirtualConsole : public Console {
 
   // The terminal goes away (as on SIGHUP): from now on PollKey answers Esc.
   void HangUp() { hungUp_ = true; }
+  // Signal number asks the program to end: from now on PollKey answers Esc.
+  void RequestEnd(int signalNumber) {
+    hungUp_ = true;
+    endSignal_ = signalNumber;
+  }
 
   // --- What happened ---
   const std::vector<std::string>& StartedPrograms() const { return started_; }
@@ -74,6 +89,7 @@ class VirtualConsole : public Console {
   // --- Console ---
   void Beep() override { ++beeps_; }
   bool HangupRequested() const override { return hungUp_; }
+  int EndSignal() const override { return endSignal_; }
   KeyCode PollKey() override;
   void WaitForInput(double maxSeconds = -1) override;
   float TimeOfDaySeconds() override;
@@ -84,9 +100,15 @@ class VirtualConsole : public Console {
   void PrinterEndLine() override;
   void PrinterFormFeed() override;
   void StartProgram(std::string_view dosPath) override;
+  void DeleteFile(std::string_view dosPath) override;
+  TapeLock LockTape(std::string_view dosFolder) override;
+  // Removes the files of the folder whose names start with "." and end in ".TMP".
+  void RemoveStaleTemporaries(std::string_view dosFolder) override;
+  long ProcessId() override { return OwnProcessId; }
+  bool ProcessGone(long processId) override { return processId != OwnProcessId && running_.count(processId) == 0; }
 
  protected:
-  std::string LoadFile(std::string_view dosPath) override;
+  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath) override;
   void BeginReplace(std::string_view dosPath) override;
   void CommitReplace(const std::string& contents) override;
   void AbortReplace() override;
@@ -106,8 +128,12 @@ class VirtualConsole : public Console {
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
   std::string replacing_;
-  int failCommit_ = 0;
-  int failOpen_ = 0;
+  Failure failCommit_{0};
+  Failure failOpen_{0};
+  std::map<std::string, long> foreignLocks_;
+  std::set<std::string> ownLocks_;
+  std::set<long> running_;
+  int endSignal_ = 0;
   std::string printed_;
   int printerFailure_ = 0;
   std::vector<std::string> started_;

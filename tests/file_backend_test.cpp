@@ -60,6 +60,15 @@ class FileBackendTest : public ::testing::Test {
     return 0;
   }
 
+  // The whole file through its byte source, in small pieces.
+  std::string Load(std::string_view dosPath) {
+    auto source = files_.OpenSource(dosPath);
+    std::string bytes;
+    char piece[7];
+    while (std::size_t n = source->Read(piece, sizeof piece)) bytes.append(piece, n);
+    return bytes;
+  }
+
   fs::path base_;
   fs::path calc_;
   FileBackend files_;
@@ -68,29 +77,27 @@ class FileBackendTest : public ::testing::Test {
 TEST_F(FileBackendTest, LoadsBytesUnchanged) {
   const std::string bytes = "\"12 \xf6 3\"\r\n5\r\n\x00\xff";
   Write(calc_ / "CALC.DAT", bytes);
-  EXPECT_EQ(files_.LoadFile("C:\\CALC\\CALC.DAT"), bytes);
-  EXPECT_EQ(files_.LoadFile("c:\\calc\\calc.dat"), bytes);  // DOS names are upper case on disk
+  EXPECT_EQ(Load("C:\\CALC\\CALC.DAT"), bytes);
+  EXPECT_EQ(Load("c:\\calc\\calc.dat"), bytes);  // DOS names are upper case on disk
 }
 
 TEST_F(FileBackendTest, LoadFailuresHaveTheirKinds) {
   Write(calc_ / "FILE", "x");
   mkfifo((calc_ / "PIPE").c_str(), 0644);
-  EXPECT_EQ(KindOf([&] { files_.LoadFile("C:\\CALC\\NONE.DAT"); }), ErrorKind::FileNotFound);
-  EXPECT_EQ(KindOf([&] { files_.LoadFile("C:\\NOWHERE\\CALC.DAT"); }), ErrorKind::PathNotFound);
-  EXPECT_EQ(KindOf([&] { files_.LoadFile("C:\\CALC\\FILE\\CALC.DAT"); }), ErrorKind::PathNotFound);
-  EXPECT_EQ(KindOf([&] { files_.LoadFile("C:\\CALC\\"); }), ErrorKind::AccessError);
+  EXPECT_EQ(KindOf([&] { Load("C:\\CALC\\NONE.DAT"); }), ErrorKind::FileNotFound);
+  EXPECT_EQ(KindOf([&] { Load("C:\\NOWHERE\\CALC.DAT"); }), ErrorKind::PathNotFound);
+  EXPECT_EQ(KindOf([&] { Load("C:\\CALC\\FILE\\CALC.DAT"); }), ErrorKind::PathNotFound);
+  EXPECT_EQ(KindOf([&] { Load("C:\\CALC\\"); }), ErrorKind::AccessError);
   // A FIFO without a writer must neither hang nor read as a file.
-  EXPECT_EQ(KindOf([&] { files_.LoadFile("C:\\CALC\\PIPE"); }), ErrorKind::AccessError);
-  EXPECT_EQ(KindOf([&] { files_.LoadFile("C:\\CALC\\A*.DAT"); }), ErrorKind::MalformedFileName);
+  EXPECT_EQ(KindOf([&] { Load("C:\\CALC\\PIPE"); }), ErrorKind::AccessError);
+  EXPECT_EQ(KindOf([&] { Load("C:\\CALC\\A*.DAT"); }), ErrorKind::MalformedFileName);
 }
 
-TEST_F(FileBackendTest, AHugeFileReadsAsItsFirstFourMebibytes) {
-  std::string big(FileBackend::MaxFileBytes + 1000, 'a');
-  big[FileBackend::MaxFileBytes - 1] = 'z';
+TEST_F(FileBackendTest, AHugeFileReadsToItsEnd) {
+  std::string big(5u << 20, 'a');
+  big.back() = 'z';
   Write(calc_ / "BIG.TXT", big);
-  std::string got = files_.LoadFile("C:\\CALC\\BIG.TXT");
-  EXPECT_EQ(got.size(), FileBackend::MaxFileBytes);
-  EXPECT_EQ(got.back(), 'z');
+  EXPECT_EQ(Load("C:\\CALC\\BIG.TXT"), big);
 }
 
 TEST_F(FileBackendTest, ReplaceWritesNewFileAndKeepsOldModes) {

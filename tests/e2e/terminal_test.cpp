@@ -3,94 +3,12 @@
 // checked byte for byte, and the hand-off between the two programs.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "tests/e2e/Tmux.h"
+#include "tests/e2e/TerminalFixture.h"
 
 namespace quillpad::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-const std::string EmptyFile = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
-
-// DOS colour number -> the terminal's (ANSI) colour number.
-int Ansi(int dos) {
-  static const int base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return base[dos & 7] + (dos & 8);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class Terminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    home = fs::temp_directory_path() / ("quillpad-e2e-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
-    calc = home / ".local/share/quillpad/C/CALC";
-    fs::create_directories(calc);
-    fs::copy_file(QUILLPAD_CALCULATOR, calc / "QUILLPAD.EXE");
-    fs::copy_file(QUILLPAD_HELPVIEWER, calc / "QP-HELP.PR1");
-  }
-  void TearDown() override {
-    tmux.reset();  // the program gets SIGHUP and may still be saving CALC.DAT
-    std::error_code error;
-    for (int i = 0; i < 250 && !home.empty() && fs::exists(home); ++i) {
-      fs::remove_all(home, error);
-      if (error) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  void WriteCalcDat(const std::string& contents) { std::ofstream(calc / "CALC.DAT", std::ios::binary) << contents; }
-  std::string CalcDat() { return ReadFile(calc / "CALC.DAT"); }
-
-  // Starts the installed calculator under the given TERM and waits for its
-  // complete main screen.
-  void StartCalculator(const std::string& term = "tmux-256color") {
-    tmux = std::make_unique<Tmux>(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    tmux->Start((calc / "QUILLPAD.EXE").string(), home.string(),
-                "-u XDG_DATA_HOME HOME=" + home.string() + " TERM=" + term + " LANG=C.UTF-8");
-  }
-  bool MainScreenShown() {
-    return tmux->WaitFor([](const std::string& s) {
-      return s.find("<Esc> = Quit") != std::string::npos && s.find("QUILLPAD  1.3") != std::string::npos &&
-             s.find("Shift+F10> = PI") != std::string::npos;
-    });
-  }
-  // Row 13, the display line, columns 30-50.
-  std::string DisplayLine() {
-    std::string row = tmux->Lines()[12];
-    // Columns are characters; the display line stands left of any box glyph.
-    std::u32string wide;
-    for (std::size_t i = 0; i < row.size();) {
-      unsigned char c = static_cast<unsigned char>(row[i]);
-      std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-      wide.push_back(c < 0x80 ? c : U'#');
-      i += length;
-    }
-    std::string text;
-    for (std::size_t column = 29; column < 50 && column < wide.size(); ++column) text += static_cast<char>(wide[column]);
-    return text;
-  }
-  bool DisplayShows(const std::string& value) {
-    return tmux->WaitFor([&](const std::string&) { return DisplayLine().find(value) != std::string::npos; });
-  }
-
-  fs::path home;
-  fs::path calc;
-  std::unique_ptr<Tmux> tmux;
-};
 
 TEST_F(Terminal, MainScreenAsThePictureShowsIt) {
   WriteCalcDat("");
