@@ -20,26 +20,29 @@ std::size_t StringSource::Read(char* buffer, std::size_t size) {
 }
 
 bool TextReader::Fill() {
-  if (pos_ < buffer_.size()) return true;
-  if (ended_ || !source_) return false;
-  buffer_.resize(ChunkBytes);
-  pos_ = 0;
-  const std::size_t got = source_->Read(buffer_.data(), buffer_.size());
-  buffer_.resize(got);
-  if (got == 0) ended_ = true;
-  if (!started_) {
-    started_ = true;
-    // A byte-order mark that an editor put in front of the first line.
-    if (buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
-    else if (buffer_.size() < 3 && !ended_) {
-      // Too short to tell yet: gather the first three bytes.
+  while (pos_ >= buffer_.size()) {
+    if (ended_ || !source_) return false;
+    buffer_.resize(ChunkBytes);
+    pos_ = 0;
+    buffer_.resize(source_->Read(buffer_.data(), buffer_.size()));
+    if (buffer_.empty()) {
+      ended_ = true;
+      return false;
+    }
+    if (!started_) {
+      started_ = true;
+      // A byte-order mark that an editor put in front of the first line;
+      // its three bytes may come in more than one piece.
       char more[3];
-      std::size_t extra = 0;
-      while (buffer_.size() < 3 && (extra = source_->Read(more, 3 - buffer_.size())) > 0) buffer_.append(more, extra);
+      while (buffer_.size() < 3) {
+        const std::size_t extra = source_->Read(more, 3 - buffer_.size());
+        if (extra == 0) break;
+        buffer_.append(more, extra);
+      }
       if (buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
     }
   }
-  return pos_ < buffer_.size();
+  return true;
 }
 
 bool TextReader::AtEnd() { return !Fill(); }

@@ -199,7 +199,7 @@ std::string VirtualConsole::FileContents(std::string_view dosPath) const {
 void VirtualConsole::DeleteFile(std::string_view dosPath) { files_.erase(Key(dosPath)); }
 
 TapeLock VirtualConsole::LockTape(std::string_view dosFolder) {
-  std::string key = Key(dosFolder);
+  std::string key = dosFolder.empty() ? "." : Key(dosFolder);
   auto foreign = foreignLocks_.find(key);
   if (foreign != foreignLocks_.end()) return TapeLock{TapeLock::State::InUse, foreign->second, {}};
   ownLocks_.insert(key);
@@ -207,7 +207,7 @@ TapeLock VirtualConsole::LockTape(std::string_view dosFolder) {
 }
 
 void VirtualConsole::RemoveStaleTemporaries(std::string_view dosFolder) {
-  std::string folder = Key(dosFolder);
+  std::string folder = dosFolder.empty() ? "." : Key(dosFolder);
   while (!folder.empty() && folder.back() == '/') folder.pop_back();
   for (auto it = files_.begin(); it != files_.end();) {
     const std::string& key = it->first;
@@ -243,11 +243,12 @@ void VirtualConsole::BeginReplace(std::string_view dosPath) {
   std::string key = Key(dosPath);
   ThrowInjected(failOpen_);
   CheckDirectory(key);
+  if (directories_.count(key) != 0) throw Failure{ErrorKind::AccessError, "not a file"};
   replacing_ = key;
 }
 
 void VirtualConsole::CommitReplace(const std::string& contents) {
-  ThrowInjected(failCommit_);
+  if (failCommitKey_.empty() || failCommitKey_ == replacing_) ThrowInjected(failCommit_);
   files_[replacing_] = contents;
   replacing_.clear();
 }

@@ -52,13 +52,19 @@ class VirtualConsole : public Console {
   bool HasFile(std::string_view dosPath) const;
   std::string FileContents(std::string_view dosPath) const;
   // The next CommitReplace / BeginReplace / OpenSource fails with kind
-  // once (with reason, when given).
-  void FailNextCommit(int kind, std::string reason = {}) { failCommit_ = Failure{kind, std::move(reason)}; }
+  // once (with reason, when given); a commit only for the file at onlyPath
+  // when one is given.
+  void FailNextCommit(int kind, std::string reason = {}, std::string_view onlyPath = {}) {
+    failCommit_ = Failure{kind, std::move(reason)};
+    failCommitKey_ = onlyPath.empty() ? std::string() : Key(onlyPath);
+  }
   void FailNextOpen(int kind, std::string reason = {}) { failOpen_ = Failure{kind, std::move(reason)}; }
 
   // --- Processes and the tape lock ---
   // Another calculator (process holder) holds the tape lock on dosFolder.
-  void HoldTapeLockElsewhere(std::string_view dosFolder, long holder) { foreignLocks_[Key(dosFolder)] = holder; }
+  void HoldTapeLockElsewhere(std::string_view dosFolder, long holder) {
+    foreignLocks_[dosFolder.empty() ? "." : Key(dosFolder)] = holder;
+  }
   // The folders this run locked.
   const std::set<std::string>& LockedFolders() const { return ownLocks_; }
   // Processes that are running besides this one (all others are gone).
@@ -129,6 +135,7 @@ class VirtualConsole : public Console {
   std::set<std::string> directories_;
   std::string replacing_;
   Failure failCommit_{0};
+  std::string failCommitKey_;
   Failure failOpen_{0};
   std::map<std::string, long> foreignLocks_;
   std::set<std::string> ownLocks_;

@@ -1,9 +1,11 @@
 // The main loop. It never spins: after a pass without a key it sleeps until
-// a key, the next second of the clock or the idle timer's deadline.
+// a key, the next second of the clock, the idle timer's deadline or the
+// time the recovery file falls due.
 #include "shell/MainLoop.h"
 
 #include "screen/DateTime.h"
 #include "shell/KeyDispatcher.h"
+#include "shell/Recovery.h"
 #include "shell/StartUp.h"
 #include "tape/TapeStore.h"
 
@@ -18,10 +20,12 @@ bool MainLoopPass(CalcState& state) {
   if (gotKey) {
     console.TimerOff();
     console.TimerOn();
+    NoteChange(state);
   }
   TrimTape(state);
   if (state.LastKey == KeyCode::Char(Key::Esc)) SaveAndExit(state);
   KeyDispatcher(state, KeyCode(state.LastKey));
+  KeepRecoveryFile(state, !gotKey);
   return gotKey;
 }
 
@@ -29,7 +33,7 @@ void MainLoop(CalcState& state) {
   // The (empty) last key is dispatched once before the first pass.
   KeyDispatcher(state, KeyCode(state.LastKey));
   for (;;) {
-    if (!MainLoopPass(state)) state.console.WaitForInput();
+    if (!MainLoopPass(state)) state.console.WaitForInput(RecoveryWaitSeconds(state));
   }
 }
 

@@ -8,8 +8,11 @@
 #include "screen/MainScreen.h"
 #include "screen/ScreenSaver.h"
 #include "shell/ErrorRecovery.h"
+#include "shell/FileTrouble.h"
 #include "shell/MainLoop.h"
+#include "shell/Recovery.h"
 #include "shell/StateFile.h"
+#include "tape/TapeStore.h"
 
 namespace quillpad {
 
@@ -22,6 +25,61 @@ void SetUpIdleTimer(CalcState& state) {
   state.console.SetInterval(seconds, [&state] { RunScreenSaver(state); });
 }
 
+namespace {
+
+// Finds InstallDir: the open of CALC.DAT goes through the directory search
+// until it succeeds or the search ends the program. A file that is there
+// but cannot be read ends the search where it is; its failure is returned.
+Failure FindStateFile(CalcState& state) {
+  Console& console = state.console;
+  Failure unreadable{0};
+  const FailureHandlerFn finding = [&](const Failure& failure) {
+    if (ClassOf(failure.kind) == ErrorClass::FileLocation) return state.ErrorHandler(failure.kind);
+    unreadable = failure;
+    return StepAnswer::Skip;
+  };
+  RunStep(finding, [&] { console.OpenForReading(state.InstallDir + StateFileName); });
+  console.AbandonFile();
+  return unreadable;
+}
+
+// One calculator a tape: a second one says who has it and ends.
+void TakeTapeLock(CalcState& state) {
+  const TapeLock lock = state.console.LockTape(state.InstallDir);
+  if (lock.state != TapeLock::State::InUse) return;
+  const std::string holder = lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : "";
+  throw ProgramExit{"The tape " + state.InstallDir + StateFileName + " is in use by another QUILLPAD" + holder +
+                        "; close that one first. The tape was left as it is.",
+                    1};
+}
+
+// Reads CALC.DAT under the lock. A file that is there but cannot be read is
+// said so on the screen; the user may try again, or go on without it, and
+// then it is never written over in this run.
+void ReadStateFileOrSaySo(CalcState& state, Failure failure) {
+  const std::string path = state.InstallDir + StateFileName;
+  for (;;) {
+    if (failure.kind == 0) {
+      if (LoadStateFile(state, path, failure)) return;
+      // Gone since it was found: nothing there to keep.
+      if (failure.kind == ErrorKind::FileNotFound) return;
+    }
+    if (!UnreadableNotice(state, path, failure)) {
+      state.Keeping.UnreadableReason = ReasonText(failure);
+      return;
+    }
+    failure = Failure{0};
+  }
+}
+
+// The line printed on the terminal after an end that saved nothing.
+std::string KeptNote(const CalcState& state) {
+  if (!state.Keeping.RecoveryFileWritten) return "";
+  return " This run's tape is kept in " + state.InstallDir + RecoveryFileName + " and comes back at the next start.";
+}
+
+}  // namespace
+
 void PrepareCalculator(CalcState& state) {
   Console& console = state.console;
   InstallErrorHandler(state);
@@ -29,12 +87,12 @@ void PrepareCalculator(CalcState& state) {
   state.DirSearchAttempt = 0;
   state.InstallDir = "C:\\CALC\\";
 
-  // The open is retried through the directory search until it succeeds or
-  // the search gives up and ends the program.
-  bool opened = RunStep(state, [&] { console.OpenForReading(state.InstallDir + StateFileName); });
-  if (opened) {
-    state.Tape.LineCount = ReadStateFile(state);
-  }
+  const Failure unreadable = FindStateFile(state);
+  TakeTapeLock(state);
+  console.RemoveStaleTemporaries(state.InstallDir);
+  ReadStateFileOrSaySo(state, unreadable);
+  const bool recovered = RecoverState(state);
+
   const TapeStore& tape = state.Tape;
   if (tape.LineCount >= 2) {
     const std::string& line = tape.Lines[tape.LineCount - 1];
@@ -46,7 +104,15 @@ void PrepareCalculator(CalcState& state) {
       state.Accumulator = state.XRegister;
     });
   }
-  if (opened) RunStep(state, [&] { console.CloseFile(); });
+  // What is on disk now: CALC.DAT's state, or the recovery file's, which
+  // stays until this run brings it up to date.
+  state.Keeping.Written = StateFileLines(state);
+  state.Keeping.RecoveryFileWritten = recovered;
+  state.Keeping.NextWrite = console.MonotonicSeconds();
+  if (recovered) {
+    AddTapeLine(state, TapeRecoveredLine);
+    NoteChange(state);
+  }
 
   SetUpIdleTimer(state);
   console.SetColours(1, 0);
@@ -77,7 +143,34 @@ void StartUp(Console& console) {
 
 void SaveAndExit(CalcState& state) {
   Console& console = state.console;
-  WriteStateFile(state);
+  const std::string path = state.InstallDir + StateFileName;
+  const std::vector<std::string> lines = StateFileLines(state);
+  // The recovery file first takes the final state, so that an end during
+  // the save finds this run's work whole in one file or the other.
+  WriteRecoveryFile(state, lines);
+  if (!state.Keeping.UnreadableReason.empty()) {
+    if (!state.HelpRequested) {
+      console.SetColours(7, 0);
+      console.ClearScreen();
+      throw ProgramExit{"QUILLPAD did not write " + path + ", which it could not read (" +
+                            state.Keeping.UnreadableReason + "), so the tape in it stays as it is." + KeptNote(state),
+                        1};
+    }
+  } else {
+    Failure failure{0};
+    const FailureHandlerFn saving = [&](const Failure& failed) {
+      failure = failed;
+      return SaveFailedDialog(state, path, failed);
+    };
+    if (!WriteStateFile(state, path, saving, lines)) {
+      console.SetColours(7, 0);
+      console.ClearScreen();
+      throw ProgramExit{"QUILLPAD did not save the tape: can not save " + path + ": " + ReasonText(failure) + "." +
+                            KeptNote(state),
+                        1};
+    }
+    RemoveRecoveryFile(state);
+  }
   console.SetColours(7, 0);
   console.ClearScreen();
   if (state.HelpRequested) {
@@ -92,8 +185,9 @@ void EndAfterError(CalcState& state, int kind) {
   console.SetColours(7, 0);
   console.ClearScreen();
   if (state.HelpRequested) console.StartProgram(state.InstallDir + HelpProgramName);
-  throw ProgramExit{"QUILLPAD ended after error " + std::to_string(kind) +
-                    "; CALC.DAT was left as it was when this session started."};
+  throw ProgramExit{"QUILLPAD ended after error " + std::to_string(kind) + "; " + state.InstallDir + StateFileName +
+                        " was left as it was when this session started." + KeptNote(state),
+                    1};
 }
 
 void HelpKey(CalcState& state) {

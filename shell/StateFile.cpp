@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <deque>
+#include <vector>
 
 #include "console/NumberText.h"
 
@@ -33,15 +34,20 @@ std::string MendTapeLine(const std::string& text) {
 int16_t ReadStateFile(CalcState& state) {
   Console& console = state.console;
   // A number that is beyond the double range is reported as an overflow;
-  // outside a chain the handler skips it and the item keeps its value.
-  if (!console.AtEndOfFile()) {
-    RunStep(state, [&] { state.ScreenSaverDelay = ToSingle(ReadNumberRecord(console)); });
-  }
-  if (!console.AtEndOfFile()) RunStep(state, [&] { state.MemoryRegister = ReadNumberRecord(console); });
+  // outside a chain the handler skips it and the item keeps its value. The
+  // record is read first, so that a failed read is not taken for a number.
+  auto readNumber = [&](auto assign) {
+    const std::string text = console.ReadRecord();
+    RunStep(state, [&] { assign(TextToNumber(text)); });
+  };
+  if (!console.AtEndOfFile()) readNumber([&](double v) { state.ScreenSaverDelay = ToSingle(v); });
+  if (!console.AtEndOfFile()) readNumber([&](double v) { state.MemoryRegister = v; });
   for (int index = 1; index <= 6 && !console.AtEndOfFile(); ++index) {
-    RunStep(state, [&] { state.ConstantRegisters[index] = ReadNumberRecord(console); });
+    readNumber([&](double v) { state.ConstantRegisters[index] = v; });
   }
 
+  // Only the newest lines are kept while the rest of the file streams by,
+  // so a file of any size reads in bounded memory.
   std::deque<std::string> lines;
   long total = 0;
   while (!console.AtEndOfFile()) {
@@ -60,19 +66,69 @@ int16_t ReadStateFile(CalcState& state) {
   return count;
 }
 
-void WriteStateFile(CalcState& state) {
+bool LoadStateFile(CalcState& state, const std::string& dosPath, Failure& failure, std::string_view header,
+                   std::string* headerRead) {
   Console& console = state.console;
-  if (!RunStep(state, [&] { console.OpenForWriting(state.InstallDir + StateFileName); })) return;
-  RunStep(state, [&] { WriteNumberRecord(console, state.ScreenSaverDelay, 7); });
-  RunStep(state, [&] { WriteNumberRecord(console, state.MemoryRegister); });
-  for (int index = 1; index <= 6; ++index) {
-    RunStep(state, [&] { WriteNumberRecord(console, state.ConstantRegisters[index]); });
+  CalcState loaded{console};
+  loaded.ErrorHandler = state.ErrorHandler;
+  try {
+    console.OpenForReading(dosPath);
+    if (!header.empty()) {
+      const std::string first = console.AtEndOfFile() ? std::string() : console.ReadRecord();
+      if (headerRead != nullptr) *headerRead = first;
+      if (first.rfind(header, 0) != 0) {
+        console.AbandonFile();
+        failure = Failure{ErrorKind::AccessError, "not a file of this program"};
+        return false;
+      }
+    }
+    ReadStateFile(loaded);
+    console.CloseFile();
+  } catch (const Failure& failed) {
+    console.AbandonFile();
+    failure = failed;
+    return false;
   }
+  TakeStoredState(state, loaded);
+  return true;
+}
+
+void TakeStoredState(CalcState& to, const CalcState& from) {
+  to.ScreenSaverDelay = from.ScreenSaverDelay;
+  to.MemoryRegister = from.MemoryRegister;
+  to.ConstantRegisters = from.ConstantRegisters;
+  to.Tape.Lines = from.Tape.Lines;
+  to.Tape.LineCount = from.Tape.LineCount;
+}
+
+std::vector<std::string> StateFileLines(const CalcState& state) {
+  auto number = [](double value, int precision) {
+    std::string text = NumberToText(value, precision);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+  };
+  std::vector<std::string> lines;
+  lines.push_back(number(state.ScreenSaverDelay, 7));
+  lines.push_back(number(state.MemoryRegister, 16));
+  for (int index = 1; index <= 6; ++index) lines.push_back(number(state.ConstantRegisters[index], 16));
   const TapeStore& tape = state.Tape;
   for (int index = 1; index <= tape.LineCount && index <= StoredTapeLines; ++index) {
-    RunStep(state, [&] { console.WriteRecord(LastCharacters(tape.Lines[index], 20)); });
+    lines.push_back('"' + LastCharacters(tape.Lines[index], 20) + '"');
   }
-  RunStep(state, [&] { console.CloseFile(); });
+  return lines;
+}
+
+bool WriteStateFile(CalcState& state, const std::string& dosPath, const FailureHandlerFn& handler,
+                    const std::vector<std::string>& lines) {
+  Console& console = state.console;
+  // Open, records and close are one step: a retry writes the whole file anew.
+  const bool written = RunStep(handler, [&] {
+    console.OpenForWriting(dosPath);
+    for (const std::string& line : lines) console.WriteLine(line);
+    console.CloseFile();
+  });
+  if (!written) console.AbandonFile();
+  return written;
 }
 
 }  // namespace quillpad

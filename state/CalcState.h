@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/Console.h"
 #include "console/Failure.h"
@@ -70,6 +71,18 @@ struct CalcState {
 
   float ScreenSaverDelay = 0;
   bool PrintEnabled = true;
+
+  // Keeping the run's work safe: the recovery file beside CALC.DAT, and
+  // whether CALC.DAT may be written at all.
+  struct Safekeeping {
+    bool ChangePending = false;  // a key came since the recovery file was brought up to date
+    double NextWrite = 0;        // monotonic seconds from which it may be written again
+    std::vector<std::string> Written;  // the state lines already safe on disk
+    bool RecoveryFileWritten = false;  // this run wrote the recovery file (it is still there)
+    // Not empty: CALC.DAT exists but could not be read at start-up (the
+    // reason in words), so this run never writes over it.
+    std::string UnreadableReason;
+  } Keeping;
 };
 
 // Runs one fallible step through the installed error handler (retry, skip

@@ -12,20 +12,6 @@ namespace {
 
 constexpr int MaxExportLines = 180;
 
-// The failures that are about where a file is (its name or its folder).
-bool IsFileLocationKind(int kind) {
-  switch (kind) {
-    case ErrorKind::InvalidFileOrHandle:
-    case ErrorKind::FileNotFound:
-    case ErrorKind::MalformedFileName:
-    case ErrorKind::AccessError:
-    case ErrorKind::PathNotFound:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The last 20 characters of (20 blanks + line).
 std::string ExportLine(const std::string& line) {
   std::string text = std::string(20, ' ') + line;
@@ -84,24 +70,15 @@ void ExportTape(CalcState& state) {
 
   bool saved = false;
   if (!name.empty()) {
-    // A typed drive or root path is the user's own place: no other install
-    // directory can mend it, so a failure to find or name it is not given
-    // to the directory search (which would move InstallDir, and with it
-    // CALC.DAT, for the rest of the run). Nor is a name DOS could not hold
-    // ("A*B"): in every candidate it stays bad, and the search would end the
-    // program without saving the session. The export is dropped instead.
-    // Every other failure is the error handler's, as for any file.
-    const bool ownPlace = HasOwnLocation(name);
-    const ErrorHandlerFn handler = [&state, ownPlace](int kind) {
-      if (kind == ErrorKind::MalformedFileName || (ownPlace && IsFileLocationKind(kind))) {
-        return StepAnswer::Skip;
-      }
-      return state.ErrorHandler(kind);
-    };
-    saved = RunStep(handler, [&] { WriteExportFile(state, name); });
+    // An export that cannot be written, for whatever reason, is dropped
+    // with a line on the tape, and the calculator goes on. Its failures are
+    // not the install-directory search's: that would move InstallDir, and
+    // with it CALC.DAT, for the rest of the run, or end the program without
+    // saving the session, all for a mistyped name.
+    const FailureHandlerFn dropped = [](const Failure&) { return StepAnswer::Skip; };
+    saved = RunStep(dropped, [&] { WriteExportFile(state, name); });
     if (!saved) {
-      // Skipped (a place that does not exist, or Esc in the printer dialog):
-      // nothing is left half written, and the tape says so.
+      // Nothing is left half written, and the tape says so.
       console.AbandonFile();
       AddTapeLine(state, TapeNotSavedLine);
     }

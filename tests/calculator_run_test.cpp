@@ -34,6 +34,7 @@ class CalculatorRun : public ::testing::Test {
       return Ending::KeysUsedUp;
     } catch (const ProgramExit& exit) {
       message = exit.message;
+      status = exit.status;
       return Ending::Exited;
     }
   }
@@ -48,6 +49,7 @@ class CalculatorRun : public ::testing::Test {
       return Ending::KeysUsedUp;
     } catch (const ProgramExit& exit) {
       message = exit.message;
+      status = exit.status;
       return Ending::Exited;
     }
   }
@@ -56,6 +58,7 @@ class CalculatorRun : public ::testing::Test {
   VirtualConsole vc;
   CalcState state{vc};
   std::string message;
+  int status = -1;
 };
 
 TEST_F(CalculatorRun, FindsCalcDatInEachCandidateDirectory) {
@@ -217,23 +220,66 @@ TEST_F(CalculatorRun, AHangupSavesLikeEsc) {
   EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT").substr(0, 6), "0\r\n7\r\n");
 }
 
-TEST_F(CalculatorRun, DiskFullAtExitKeepsTheOldFileAndEnds) {
+// A CALC.DAT that cannot be written: a box names the file and the cause,
+// Enter tries again, Esc ends without saving; the old file stays whole, the
+// run's work stays in the recovery file, and the end says so with a status
+// that is not 0.
+TEST_F(CalculatorRun, ASaveThatFailsNamesTheFileAndTheCause) {
   const std::string old = "0\r\n5\r\n";
   vc.AddFile("C:\\CALC\\CALC.DAT", old);
-  vc.FailNextCommit(ErrorKind::DiskFull);
-  EXPECT_EQ(Run("8 M Esc"), Ending::Exited);
+  vc.FailNextCommit(ErrorKind::PermissionDenied, "read-only file", "C:\\CALC\\CALC.DAT");
+  EXPECT_EQ(Run("8 M Esc"), Ending::KeysUsedUp);
+  EXPECT_NE(vc.RowText(19).find("Can not save C:\\CALC\\CALC.DAT: read-only file"), std::string::npos)
+      << vc.ScreenText();
+  EXPECT_EQ(vc.RowText(21).find("Printer"), std::string::npos);
   EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT"), old);
-  EXPECT_NE(message.find("61"), std::string::npos);
+  EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.RCV").substr(0, 30), "QUILLPAD RECOVERY 4242\r\n0\r\n8\r\n");
+
+  // Esc again, and Esc in the box: the end without saving.
+  vc.FailNextCommit(ErrorKind::PermissionDenied, "read-only file", "C:\\CALC\\CALC.DAT");
+  EXPECT_EQ(More("Esc Esc"), Ending::Exited);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(message.find("did not save the tape: can not save C:\\CALC\\CALC.DAT: read-only file."), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("kept in C:\\CALC\\CALC.RCV"), std::string::npos) << message;
+  EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT"), old);
   EXPECT_FALSE(vc.FileOpen());
 }
 
-TEST_F(CalculatorRun, AnUnreadableCalcDatShowsThePrinterDialog) {
+TEST_F(CalculatorRun, EnterInTheSaveBoxTriesAgainAndSaves) {
   vc.AddFile("C:\\CALC\\CALC.DAT", "0\r\n5\r\n");
-  vc.FailNextOpen(ErrorKind::PermissionDenied);
-  vc.Type("Esc");  // cancel: the calculator goes on without the file
+  vc.FailNextCommit(ErrorKind::DiskFull, "disk full", "C:\\CALC\\CALC.DAT");
+  EXPECT_EQ(Run("8 M Esc Enter"), Ending::Exited);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT").substr(0, 6), "0\r\n8\r\n");
+  EXPECT_FALSE(vc.HasFile("C:\\CALC\\CALC.RCV"));  // a good save removes it
+}
+
+// A CALC.DAT that is there but cannot be read is said so before the
+// calculator starts, and is never written over in that run.
+TEST_F(CalculatorRun, AnUnreadableCalcDatIsNeverWrittenOver) {
+  const std::string old = "0\r\n5\r\n";
+  vc.AddFile("C:\\CALC\\CALC.DAT", old);
+  vc.FailNextOpen(ErrorKind::PermissionDenied, "Permission denied");
+  vc.Type("Esc");  // go on without it
   EXPECT_EQ(Run(), Ending::KeysUsedUp);
   EXPECT_EQ(state.MemoryRegister, 0);
-  EXPECT_FALSE(state.PrintEnabled);
+  EXPECT_EQ(state.Keeping.UnreadableReason, "permission denied");
+  EXPECT_EQ(More("9 M Esc"), Ending::Exited);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT"), old);
+  EXPECT_NE(message.find("did not write C:\\CALC\\CALC.DAT, which it could not read (permission denied)"),
+            std::string::npos)
+      << message;
+}
+
+TEST_F(CalculatorRun, TheUnreadableNoticeSaysWhyAndEnterTriesAgain) {
+  vc.AddFile("C:\\CALC\\CALC.DAT", "0\r\n5\r\n");
+  vc.FailNextOpen(ErrorKind::PermissionDenied, "Permission denied");
+  vc.Type("Enter");
+  EXPECT_EQ(Run(), Ending::KeysUsedUp);
+  EXPECT_EQ(state.MemoryRegister, 5);  // the second try read it
+  EXPECT_TRUE(state.Keeping.UnreadableReason.empty());
 }
 
 TEST_F(CalculatorRun, ErrorClassesByKind) {

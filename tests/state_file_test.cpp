@@ -27,7 +27,8 @@ class StateFileTest : public ::testing::Test {
   }
   std::string Written() {
     vc.AddDirectory("C:\\CALC\\");
-    WriteStateFile(state);
+    const FailureHandlerFn fail = [](const Failure& failure) -> StepAnswer { throw failure; };
+    WriteStateFile(state, Path, fail, StateFileLines(state));
     return vc.FileContents(Path);
   }
   void AddLines(int count) {
@@ -140,6 +141,63 @@ TEST_F(StateFileTest, GarbageLoadsWhatItCan) {
     EXPECT_EQ(fresh.Tape.LineCount, count);
     for (int i = 1; i <= count; ++i) EXPECT_EQ(fresh.Tape.Lines[i].size(), 20u);
   }
+}
+
+// Files from other tools: LF or CR alone end lines as CR LF does, and a
+// UTF-8 byte-order mark in front of the first line is not part of it.
+TEST_F(StateFileTest, EveryLineEndAndAByteOrderMarkReadAlike) {
+  const std::string lines[] = {"60", "12.5", "0", "3", "0", "0", "0", "0", "\"    5   \"", "\"3  +\""};
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+      SCOPED_TRACE(std::string("end ") + (end[0] == '\r' ? end[1] ? "CRLF" : "CR" : "LF") + (mark[0] ? " with BOM" : ""));
+      std::string file = mark;
+      for (const std::string& line : lines) file += line + end;
+      CalcState fresh{vc};
+      InstallErrorHandler(fresh);
+      vc.AddFile(Path, file);
+      vc.OpenForReading(Path);
+      ASSERT_EQ(ReadStateFile(fresh), 2);
+      vc.CloseFile();
+      EXPECT_EQ(fresh.ScreenSaverDelay, 60.0f);
+      EXPECT_EQ(fresh.MemoryRegister, 12.5);
+      EXPECT_EQ(fresh.ConstantRegisters[2], 3);
+      EXPECT_EQ(fresh.Tape.Lines[2], "                3  +");
+    }
+  }
+}
+
+// A file of any size keeps its newest tape lines; the reader holds only
+// what it keeps (the file streams by a piece at a time).
+TEST_F(StateFileTest, AHugeFileKeepsItsNewestLines) {
+  std::string file = "0\r\n7\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+  const std::string filler = "\"" + std::string(18, '1') + "  +\"\r\n";
+  while (file.size() < (12u << 20)) file += filler;
+  for (int i = 1; i <= 179; ++i) file += "\"" + std::to_string(i) + "  =\"\r\n";
+  EXPECT_EQ(Read(file), 179);
+  EXPECT_EQ(state.MemoryRegister, 7);
+  EXPECT_EQ(state.Tape.Lines[1], MendTapeLine("1  ="));
+  EXPECT_EQ(state.Tape.Lines[179], MendTapeLine("179  ="));
+}
+
+TEST(TextReaderPieces, LineEndsSplitAcrossPiecesReadAsOne) {
+  // A source that gives one byte a time: CR and LF of one line end arrive
+  // in two pieces, as do the bytes of the byte-order mark.
+  struct OneByte : ByteSource {
+    explicit OneByte(std::string text) : text(std::move(text)) {}
+    std::size_t Read(char* buffer, std::size_t) override {
+      if (at >= text.size()) return 0;
+      *buffer = text[at++];
+      return 1;
+    }
+    std::string text;
+    std::size_t at = 0;
+  };
+  TextReader reader(std::make_shared<OneByte>("\xEF\xBB\xBF" "a\r\n\r\"b\"\rc\n"));
+  EXPECT_EQ(reader.ReadRecord(), "a");
+  EXPECT_EQ(reader.ReadRecord(), "");
+  EXPECT_EQ(reader.ReadRecord(), "b");
+  EXPECT_EQ(reader.ReadRecord(), "c");
+  EXPECT_TRUE(reader.AtEnd());
 }
 
 TEST_F(StateFileTest, OutOfRangeNumbersKeepTheirStartValue) {

@@ -3,6 +3,7 @@
 // root, and the failures the error handler decides.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "console/Failure.h"
@@ -124,16 +125,6 @@ TEST_F(TapeExportTest, AMissingTypedFolderLeavesTheInstallDirectoryAlone) {
   EXPECT_EQ(Tail(sc.Tape(), 4), (Lines{Prompt, "     C:\\NOWHERE\\T **", TapeNotSavedLine, BlankLine}));
 }
 
-TEST_F(TapeExportTest, AMissingInstallFolderMovesTheSearchOn) {
-  Scenario moved;  // no C:\CALC\ folder
-  moved.vc.AddDirectory("C:\\QUILLPAD\\");
-  moved.vc.Type("T Enter");
-  ExportTape(moved.s);
-  EXPECT_EQ(moved.s.InstallDir, "C:\\QUILLPAD\\");
-  EXPECT_EQ(moved.s.DirSearchAttempt, 1);
-  EXPECT_TRUE(moved.vc.HasFile("C:\\QUILLPAD\\T.TXT"));
-}
-
 // A name DOS could not hold stays bad in every directory: the search is not
 // run (it would end the program without saving the session); the tape says
 // the file was not saved and the calculator goes on.
@@ -145,28 +136,34 @@ TEST_F(TapeExportTest, ANameNoDirectoryCanHoldIsNotSaved) {
   EXPECT_EQ(Tail(sc.Tape(), 4), (Lines{Prompt, "              A*B **", TapeNotSavedLine, BlankLine}));
 }
 
-TEST_F(TapeExportTest, AWriteProtectedDiskShowsThePrinterDialog) {
-  sc.vc.FailNextOpen(ErrorKind::PermissionDenied);
-  Export("T Enter Enter");  // the second Enter answers the dialog: retry
-  EXPECT_TRUE(sc.vc.HasFile("C:\\CALC\\T.TXT"));
-
-  Scenario skipped;
-  skipped.vc.AddDirectory("C:\\CALC\\");
-  skipped.vc.FailNextOpen(ErrorKind::PermissionDenied);
-  skipped.vc.Type("T Enter Esc");
-  ExportTape(skipped.s);
-  EXPECT_FALSE(skipped.vc.HasFile("C:\\CALC\\T.TXT"));
-  EXPECT_FALSE(skipped.vc.FileOpen());
-  EXPECT_EQ(Tail(skipped.Tape(), 2), (Lines{TapeNotSavedLine, BlankLine}));
-  EXPECT_EQ(skipped.s.InstallDir, "C:\\CALC\\");
-}
-
-TEST_F(TapeExportTest, AFullDiskEndsTheProgramWithoutSaving) {
-  sc.vc.FailNextCommit(ErrorKind::DiskFull);
-  sc.vc.Type("T Enter");
-  EXPECT_THROW(ExportTape(sc.s), ProgramExit);
-  EXPECT_FALSE(sc.vc.HasFile("C:\\CALC\\T.TXT"));
-  EXPECT_FALSE(sc.vc.HasFile("C:\\CALC\\CALC.DAT"));
+// An export that cannot be written, whatever the reason, says so on the
+// tape and the calculator goes on: InstallDir (and with it CALC.DAT) stays
+// where it is, no dialog, no end of the program.
+TEST_F(TapeExportTest, AnExportThatCannotBeWrittenIsDroppedWithALine) {
+  struct Case {
+    const char* what;
+    std::function<void(Scenario&)> arrange;
+  } cases[] = {
+      {"install folder missing", [](Scenario&) {}},
+      {"name is a folder", [](Scenario& s) { s.vc.AddDirectory("C:\\CALC\\T.TXT\\"); }},
+      {"write-protected", [](Scenario& s) { s.vc.FailNextOpen(ErrorKind::PermissionDenied); }},
+      {"disk full", [](Scenario& s) { s.vc.FailNextCommit(ErrorKind::DiskFull); }},
+      {"i/o error", [](Scenario& s) { s.vc.FailNextCommit(ErrorKind::DeviceIOError); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario one;
+    one.vc.AddDirectory("C:\\QUILLPAD\\");  // a candidate the search would move on to
+    if (std::string(c.what) != "install folder missing") one.vc.AddDirectory("C:\\CALC\\");
+    c.arrange(one);
+    one.vc.Type("T Enter");
+    ExportTape(one.s);
+    EXPECT_EQ(one.s.InstallDir, "C:\\CALC\\");
+    EXPECT_EQ(one.s.DirSearchAttempt, 0);
+    EXPECT_FALSE(one.vc.HasFile("C:\\QUILLPAD\\T.TXT"));
+    EXPECT_FALSE(one.vc.FileOpen());
+    EXPECT_EQ(Tail(one.Tape(), 4), (Lines{Prompt, "                T **", TapeNotSavedLine, BlankLine}));
+  }
 }
 
 TEST_F(TapeExportTest, TheTimerIsOffWhileTheNameIsTyped) {
