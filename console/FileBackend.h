@@ -1,13 +1,18 @@
 // The real file system behind the console's text files: whole-file reads
-// of DOS paths below the drive root, and atomic replacement (a temporary
-// file in the same folder, fsync, rename), so a failure leaves the old file.
+// of DOS paths below the drive root, and replacement that never loses the
+// old file: through symbolic links to their target, atomically (a temporary
+// file in the target's folder, fsync, rename), or in place where the folder
+// allows no new file, with the old bytes put back on a failure.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/FileSystemCalls.h"
 #include "console/TextFile.h"
 
 namespace quillpad {
@@ -15,7 +20,7 @@ namespace quillpad {
 class FileBackend {
  public:
   // A backend with no replacement pending; paths map below DriveRoot().
-  FileBackend() = default;
+  explicit FileBackend(const FileSystemCalls& calls = SystemFileCalls()) : calls_(calls) {}
   FileBackend(const FileBackend&) = delete;
   FileBackend& operator=(const FileBackend&) = delete;
   // Removes the temporary file of a replacement that was never committed.
@@ -34,14 +39,25 @@ class FileBackend {
   // start).
   static void RemoveStaleTemporaries(const std::string& linuxFolder);
 
-  // Starts replacing the file at dosPath: checks its folder and creates the
-  // temporary file beside it. Throws Failure (76, 75, 70, 64, ...).
+  // Starts replacing the file at dosPath, or at the end of the chain of
+  // symbolic links that dosPath names (a dangling link's target is made):
+  // checks the folder and the file and creates the temporary file beside
+  // the target. Where the folder lets no file be made but the file is
+  // there and writable, it is opened to be written in place instead.
+  // Throws Failure with its reason in words: 76 "folder not found",
+  // 75 "not a file", 70 "read-only file", "read-only folder", "file is
+  // locked against changes", "read-only file system", 64 bad names, ...
   void BeginReplace(std::string_view dosPath);
-  // Writes contents to the temporary file, flushes it to the disk and puts
-  // it in the place of the target. On failure the temporary file is
-  // removed, the old file stays whole and the mapped Failure is thrown
-  // (61 disk full); the replacement stays pending, so calling it again
-  // retries. Throws Failure{52} when no replacement was begun.
+  // Writes contents to the temporary file, flushes it to the disk and
+  // renames it onto the target, which keeps its mode and, where permitted,
+  // its owner and group. In place: writes contents over the file, cuts it
+  // to their length and flushes it. On failure the temporary file is
+  // removed (in place: the old bytes are written back), the old file stays
+  // whole and the mapped Failure is thrown with its reason (61 "disk full",
+  // 57 "input/output error", ...); the replacement stays pending, so
+  // calling it again retries. Once the new file is in its place the commit
+  // has succeeded, whatever the flush of the folder says. Throws
+  // Failure{52} when no replacement was begun.
   void CommitReplace(const std::string& contents);
   // Drops the pending replacement and its temporary file.
   void AbortReplace();
@@ -52,12 +68,29 @@ class FileBackend {
   const std::string& TemporaryPath() const { return temporary_; }
 
  private:
-  void CreateTemporary();
+  // Creates the temporary file, or opens the target in place where the
+  // folder refuses new files.
+  void Prepare();
+  // Creates the temporary file with the old file's owner and mode; false
+  // (errno set) when the folder lets no file be made.
+  bool CreateTemporary();
+  // Opens the target to be written in place and keeps its bytes.
+  void OpenInPlace(int createError);
+  // Writes contents over the file opened in place; puts the old bytes back
+  // when a step fails.
+  void CommitInPlace(const std::string& contents);
+  // Closes the descriptor and removes the temporary file, if there is one.
   void RemoveTemporary();
 
-  std::string target_;     // Linux path of the file being replaced
-  std::string temporary_;  // its temporary file, while one exists
-  int oldMode_ = -1;       // permission bits of the file replaced, if any
+  std::string target_;      // Linux path of the file being replaced (links resolved)
+  std::string temporary_;   // its temporary file, while one exists
+  bool oldExists_ = false;  // the target was there at BeginReplace, with:
+  mode_t oldMode_ = 0;      //   its permission bits
+  uid_t oldOwner_ = 0;      //   its owner
+  gid_t oldGroup_ = 0;      //   its group
+  bool inPlace_ = false;    // fd_ is the target itself, not a temporary file
+  std::string oldBytes_;    // in place: the target's bytes before the write
+  const FileSystemCalls& calls_;  // every system call that writes goes through these
   int fd_ = -1;
   unsigned counter_ = 0;
 };

@@ -182,6 +182,9 @@ void SaveAndExit(CalcState& state) {
 void EndAfterError(CalcState& state, int kind) {
   Console& console = state.console;
   console.AbandonFile();
+  // CALC.DAT is not written after an error; the recovery file keeps the
+  // run's work for the next start, as after a crash.
+  WriteRecoveryFile(state, StateFileLines(state));
   console.SetColours(7, 0);
   console.ClearScreen();
   if (state.HelpRequested) console.StartProgram(state.InstallDir + HelpProgramName);
