@@ -7,7 +7,7 @@
 #include "shell/StartUp.h"
 
 int main() {
-  return quillpad::RunOnTerminal([](quillpad::Console& console) {
+  return quillpad::RunOnTerminal("QUILLPAD.EXE", [](quillpad::Console& console) {
     if (auto* terminal = dynamic_cast<quillpad::TerminalConsole*>(&console)) {
       terminal->SetPrinter(std::make_unique<quillpad::CupsPrinter>());
     }

@@ -3,5 +3,5 @@
 #include "help/HelpViewer.h"
 
 int main() {
-  return quillpad::RunOnTerminal([](quillpad::Console& c) { quillpad::RunHelpViewer(c); });
+  return quillpad::RunOnTerminal("QP-HELP.PR1", [](quillpad::Console& c) { quillpad::RunHelpViewer(c); });
 }

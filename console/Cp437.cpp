@@ -95,39 +95,4 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string Utf8ToCp437(std::string_view text) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80           ? 1
-                 : (lead >> 5) == 0x6  ? 2
-                 : (lead >> 4) == 0xE  ? 3
-                 : (lead >> 3) == 0x1E ? 4
-                                       : 0;
-    if (length == 0 || i + length > text.size()) {
-      ++i;  // a stray continuation byte or a cut-off sequence
-      continue;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      ++i;
-      continue;
-    }
-    i += length;
-    int code = UnicodeToCp437(c);
-    out += static_cast<char>(code < 0 ? '?' : code);
-  }
-  return out;
-}
-
 }  // namespace quillpad

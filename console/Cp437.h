@@ -20,8 +20,4 @@ int UnicodeToCp437(char32_t character);
 // (line ends stay line ends), every other byte becomes its glyph.
 std::string Cp437ToUtf8(std::string_view text);
 
-// UTF-8 text as code page 437; characters without a byte become '?',
-// malformed bytes are skipped.
-std::string Utf8ToCp437(std::string_view text);
-
 }  // namespace quillpad

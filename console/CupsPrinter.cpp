@@ -5,7 +5,9 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
@@ -17,10 +19,12 @@ namespace quillpad {
 
 namespace {
 
-// How long a server may take to accept the connection, and to answer or
-// take data, before the printer counts as not responding.
-constexpr int ConnectMilliseconds = 5000;
-constexpr double AnswerSeconds = 10.0;
+// How long one output may take in all (the connection and every answer)
+// before the printer counts as not responding.
+constexpr double AttemptSeconds = 3.0;
+// How long libcups waits for an answer before it asks whether to go on
+// (KeepWaiting), so that an end request is served in time.
+constexpr double WaitSliceSeconds = 0.25;
 
 constexpr const char* JobTitle = "QUILLPAD tape";
 
@@ -28,16 +32,29 @@ constexpr const char* JobTitle = "QUILLPAD tape";
 // calculator's screen: no password is given, and the request fails.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-// A server that does not answer in time is not waited for again.
-int GiveUpWaiting(http_t*, void*) { return 0; }
+double SecondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Asked by libcups after each WaitSliceSeconds without an answer: waits on
+// (1) until the attempt's deadline, which data points to, unless the
+// program was asked to end.
+int KeepWaiting(http_t*, void* data) {
+  return !EndRequested() && SecondsNow() < *static_cast<const double*>(data) ? 1 : 0;
+}
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
+// The connection to the server; while it is open, an end request shuts its
+// socket down, which ends any wait of libcups on it at once.
 struct CupsPrinter::Connection {
-  explicit Connection(http_t* http) : http(http) {}
-  ~Connection() { httpClose(http); }
+  explicit Connection(http_t* http) : http(http) { ShutDownOnEndRequest(httpGetFd(http)); }
+  ~Connection() {
+    ShutDownOnEndRequest(-1);
+    httpClose(http);
+  }
   http_t* http;
 };
 
@@ -55,6 +72,9 @@ int QueueStateKind(int printerState, bool acceptingJobs, const std::vector<std::
 }
 
 int RequestFailureKind(int ippStatus, int connectionErrno, int transferFailed) {
+  // A server that did not answer in time gave no status: libcups makes one
+  // up (0x0406 "No default destination" for a default that never came).
+  if (connectionErrno == ETIMEDOUT) return ErrorKind::DeviceTimeout;
   switch (ippStatus) {
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
@@ -76,8 +96,6 @@ int RequestFailureKind(int ippStatus, int connectionErrno, int transferFailed) {
       break;
   }
   switch (connectionErrno) {
-    case ETIMEDOUT:
-      return ErrorKind::DeviceTimeout;
     case ECONNREFUSED:
     case ENOENT:
     case EHOSTUNREACH:
@@ -90,6 +108,9 @@ int RequestFailureKind(int ippStatus, int connectionErrno, int transferFailed) {
 }
 
 CupsPrinter::CupsPrinter(std::string server) : server_(std::move(server)) {
+  // libcups sets itself up now rather than at the first print: that set-up
+  // ignores SIGPIPE, which the terminal console then takes back (SetPrinter).
+  httpInitialize();
   cupsSetPasswordCB2(NoPassword, nullptr);
 }
 
@@ -111,12 +132,14 @@ void CupsPrinter::CheckQueue(bool findQueue) {
       port = std::atoi(host.c_str() + colon + 1);
       host.resize(colon);
     }
-    http_t* http =
-        httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, ConnectMilliseconds, nullptr);
+    const int connectMs = std::max(1, static_cast<int>((deadline_ - SecondsNow()) * 1000.0));
+    http_t* http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, connectMs,
+                                EndRequestFlag());
     if (http == nullptr) {
-      throw Failure{errno == ETIMEDOUT ? ErrorKind::DeviceTimeout : ErrorKind::DeviceUnavailable};
+      const bool timedOut = errno == ETIMEDOUT || EndRequested();
+      throw Failure{timedOut ? ErrorKind::DeviceTimeout : ErrorKind::DeviceUnavailable};
     }
-    httpSetTimeout(http, AnswerSeconds, GiveUpWaiting, nullptr);
+    httpSetTimeout(http, WaitSliceSeconds, KeepWaiting, &deadline_);
     connection_ = std::make_unique<Connection>(http);
     findQueue = true;
   }
@@ -211,6 +234,9 @@ void CupsPrinter::SubmitJob(const std::string& page) {
 }
 
 void CupsPrinter::Send(std::string_view bytes) {
+  // A program that is ending sends nothing more.
+  if (EndRequested()) throw Failure{ErrorKind::DeviceTimeout};
+  deadline_ = SecondsNow() + AttemptSeconds;
   const std::size_t formFeed = bytes.rfind('\f');
   const bool pageStart = page_.empty();
   // After a failure the queue is asked again whatever comes next: a step

@@ -17,6 +17,7 @@ class CupsPrinter : public PrinterPort {
   // server: a CUPS server as "host", "host:port" or the path of a local
   // socket; empty for the system's own (CUPS_SERVER, client.conf, the local
   // scheduler). Nothing is asked of the server before the first output.
+  // libcups is set up here; it sets SIGPIPE to be ignored.
   explicit CupsPrinter(std::string server = "");
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
@@ -28,6 +29,8 @@ class CupsPrinter : public PrinterPort {
   // A failure throws its printer ErrorKind and leaves the page as it was,
   // so the output can be sent again; a page whose form feed is never sent
   // stays open and goes on with the next output, as on a line printer.
+  // A server that has not answered within 3 s in all is not responding
+  // (24); after an end request (EndRequested) every output fails at once.
   void Send(std::string_view bytes) override;
 
  private:
@@ -47,6 +50,8 @@ class CupsPrinter : public PrinterPort {
   std::string queueUri_;
   std::string page_;
   bool afterFailure_ = false;
+  // When the current output gives up (steady clock, in seconds).
+  double deadline_ = 0;
 };
 
 // The ErrorKind that a queue's printer-state (3 idle, 4 processing,
@@ -55,8 +60,9 @@ class CupsPrinter : public PrinterPort {
 int QueueStateKind(int printerState, bool acceptingJobs, const std::vector<std::string>& reasons);
 
 // The ErrorKind for a failed CUPS request, from its IPP status and the
-// connection's errno (0 when none); transferFailed when no more specific
-// kind applies.
+// connection's errno (0 when none; ETIMEDOUT, a server that did not answer
+// in time, is a timeout whatever the status); transferFailed when no more
+// specific kind applies.
 int RequestFailureKind(int ippStatus, int connectionErrno, int transferFailed);
 
 }  // namespace quillpad

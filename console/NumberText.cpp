@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "console/Console.h"
 #include "console/Failure.h"
 
 namespace quillpad {
@@ -580,23 +579,10 @@ double RoundDecimalHalfUp8(double v) { return FloorEightPlaces(v, 1); }
 
 double FloorDecimal8(double v) { return FloorEightPlaces(v, 8); }
 
-void WriteNumber(Console& console, double value) {
-  const std::string text = NumberToText(value) + " ";
-  const CursorState& cursor = console.Screen().Cursor();
-  if (static_cast<int>(text.size()) > 81 - cursor.column) console.MoveCursor(cursor.row + 1, 1);
-  console.WriteText(text);
-}
-
-void WriteMasked(Console& console, std::string_view mask, double value) {
-  console.WriteText(FormatWithMask(mask, value));
-}
-
-void WriteNumberRecord(Console& console, double value, int precision) {
+std::string NumberRecordText(double value, int precision) {
   std::string text = NumberToText(value, precision);
   if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  console.WriteLine(text);
+  return text;
 }
-
-double ReadNumberRecord(Console& console) { return TextToNumber(console.ReadRecord()); }
 
 }  // namespace quillpad

@@ -9,8 +9,6 @@
 
 namespace quillpad {
 
-class Console;
-
 // The decimal digits of a value's magnitude: digits D (1-16 of them, no
 // trailing zeros; "0" for zero) and power m, so |v| = D x 10^m.
 struct DecimalDigits {
@@ -43,16 +41,8 @@ double RoundDecimalHalfUp8(double v);
 // The double nearest floor(x * 1e8 + 0.00000005) / 1e8, x as above.
 double FloorDecimal8(double v);
 
-// Plain number printing: NumberToText and one blank; moves to column 1 of
-// the next row first when the text does not fit before column 80.
-void WriteNumber(Console& console, double value);
-// FormatWithMask written with WriteText.
-void WriteMasked(Console& console, std::string_view mask, double value);
-
-// A number record of a text file: the number-to-text form without its
-// leading blank, then CR LF; precision 16 or 7.
-void WriteNumberRecord(Console& console, double value, int precision = 16);
-// Reads one number record (the text-to-number rule on its text).
-double ReadNumberRecord(Console& console);
+// A number in file form: the number-to-text form without its leading blank
+// ("0", ".5", "-3", "1D+20").
+std::string NumberRecordText(double value, int precision = 16);
 
 }  // namespace quillpad

@@ -8,11 +8,13 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -23,6 +25,7 @@
 #include <ctime>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "console/Cp437.h"
 #include "console/DosPath.h"
@@ -32,26 +35,76 @@ namespace quillpad {
 
 namespace {
 
-// Set by the SIGHUP, SIGTERM and SIGINT handler, or when the terminal is
-// found gone; read by PollKey, which then answers Esc.
-volatile sig_atomic_t hangupSignal = 0;
+// The number of the signal that asked the program to end (SIGHUP also when
+// the terminal was found gone), or 0. Set by the signal handler; PollKey
+// then answers Esc.
+volatile sig_atomic_t endSignal = 0;
+// 1 once the end was requested, as the plain int that libcups watches
+// through its cancel pointer (sig_atomic_t is an int on Linux).
+int endRequestFlag = 0;
+// A socket that the end request shuts down, or -1: a library blocked on
+// it returns at once.
+volatile sig_atomic_t socketToShutDown = -1;
 
 // What the fatal-signal and terminate handlers need to give the terminal
 // back without curses: the terminal modes from before the program and the
 // bytes that end full-screen use. Filled in at set-up.
-bool emergencyArmed = false;
+volatile sig_atomic_t emergencyArmed = 0;
 struct termios savedModes {};
-bool savedModesValid = false;
+volatile sig_atomic_t savedModesValid = 0;
 char emergencyText[256] = {};
 std::size_t emergencyLength = 0;
 std::terminate_handler previousTerminate = nullptr;
 
-void OnHangup(int) { hangupSignal = 1; }
+// The signals that ask the program to end: it saves as after Esc and exits
+// with 128 + the number. SIGPIPE and SIGXFSZ count only when another
+// process sends them (see OnEndSignal).
+constexpr int NamedEndSignals[] = {
+    SIGHUP,    SIGINT,    SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO,   SIGPIPE, SIGXFSZ,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// The signals of the program's own faults (and abort): the terminal is put
+// back at once and the signal goes on to end the process.
+constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// The named end signals and the real-time ones.
+sigset_t EndSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : NamedEndSignals) sigaddset(&set, number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&set, number);
+  return set;
+}
+
+// Records the end request; async-signal-safe. The first signal is the one
+// the exit status names.
+void RequestEnd(int signalNumber) {
+  if (endSignal == 0) endSignal = signalNumber;
+  endRequestFlag = 1;
+  const int socket = socketToShutDown;
+  if (socket >= 0) shutdown(socket, SHUT_RDWR);
+}
+
+void OnEndSignal(int signalNumber, siginfo_t* info, void*) {
+  // The kernel raises SIGPIPE for this process's own write to a closed pipe
+  // or socket and SIGXFSZ for one past the file size limit, naming the
+  // process itself as the sender. That write fails with EPIPE or EFBIG and
+  // is reported as a failed write; the program goes on.
+  const bool ownWrite = (signalNumber == SIGPIPE || signalNumber == SIGXFSZ) && info != nullptr &&
+                        info->si_code == SI_USER && info->si_pid == getpid();
+  if (!ownWrite) RequestEnd(signalNumber);
+}
 
 // Puts the terminal back with async-signal-safe calls only.
 void EmergencyRestore() {
   if (!emergencyArmed) return;
-  emergencyArmed = false;
+  emergencyArmed = 0;
   if (emergencyLength > 0) {
     ssize_t ignored = write(STDOUT_FILENO, emergencyText, emergencyLength);
     (void)ignored;
@@ -59,9 +112,10 @@ void EmergencyRestore() {
   if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
-void OnFatalSignal(int signalNumber) {
+// SA_RESETHAND has put the default action back: the signal raised again
+// (or the fault met again on return) ends the process as it would have.
+void OnFaultSignal(int signalNumber) {
   EmergencyRestore();
-  signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
 
@@ -79,28 +133,46 @@ void AppendEmergency(const char* text) {
   emergencyLength += length;
 }
 
+// Handlers for every signal whose default action ends the process. Handlers
+// (unlike ignored signals) go back to the default at an exec, so nothing of
+// this passes on to the next program. End signals held back over an exec
+// hand-off are delivered here, once the handlers are in place.
 void InstallSignalHandlers() {
+  const sigset_t ending = EndSignals();
   struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a signal ends the poll() of a wait
-  action.sa_handler = OnHangup;
-  sigaction(SIGHUP, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  // A vanished terminal or a full disk must show up as failed writes, not
-  // end the program before it saved.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
-  action.sa_handler = OnFatalSignal;
-  action.sa_flags = SA_RESETHAND;
-  for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(fatal, &action, nullptr);
+  action.sa_mask = ending;  // one end request at a time
+  // No SA_RESTART: a signal ends the poll() of a wait.
+  action.sa_flags = SA_SIGINFO;
+  action.sa_sigaction = OnEndSignal;
+  for (int number = 1; number < NSIG; ++number) {
+    if (sigismember(&ending, number) == 1) sigaction(number, &action, nullptr);
+  }
+  struct sigaction fault {};
+  sigemptyset(&fault.sa_mask);
+  fault.sa_flags = SA_RESETHAND;
+  fault.sa_handler = OnFaultSignal;
+  for (int number : FaultSignals) sigaction(number, &fault, nullptr);
+  sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
-// Signal dispositions that an exec would pass on: ignored ones are
-// inherited, so they go back to the default first.
-void ResetInheritedSignals() {
-  signal(SIGPIPE, SIG_DFL);
-  signal(SIGXFSZ, SIG_DFL);
+// A terminal that hung up, or whose input reads as ended, has nobody
+// typing at it any more: that asks the program to end, as SIGHUP does.
+bool TerminalGone(short revents) {
+  int waiting = 0;
+  return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
+         ((revents & POLLIN) != 0 && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0);
+}
+
+// Sleeps in poll() until the terminal has input, timeoutMs pass or a signal
+// comes. True when there is input; a terminal found gone requests the end.
+bool InputWithin(int timeoutMs) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, timeoutMs) <= 0) return false;
+  if (TerminalGone(input.revents)) {
+    RequestEnd(SIGHUP);
+    return false;
+  }
+  return true;
 }
 
 // The terminal's UTF-8 needs a UTF-8 character type; numbers never depend
@@ -125,12 +197,6 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
-// True when stdin has input within timeoutMs.
-bool InputWithin(int timeoutMs) {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, timeoutMs) > 0;
-}
-
 const char* StringCapability(const char* name) {
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
@@ -150,7 +216,7 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   // off SIGINT and SIGTERM (it installs its own only where none is set).
   InstallSignalHandlers();
   SetUpLocale();
-  savedModesValid = tcgetattr(STDIN_FILENO, &savedModes) == 0;
+  savedModesValid = tcgetattr(STDIN_FILENO, &savedModes) == 0 ? 1 : 0;
   set_escdelay(25);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
@@ -183,7 +249,9 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   AppendEmergency(StringCapability("rmcup"));
   AppendEmergency(linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q");
   AppendEmergency("\r\n");
-  emergencyArmed = true;
+  // The handlers must find the text complete before they find it armed.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  emergencyArmed = 1;
   previousTerminate = std::set_terminate(OnTerminate);
 
   CheckSize();
@@ -191,13 +259,18 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
 
 TerminalConsole::~TerminalConsole() { Restore(); }
 
+void TerminalConsole::SetPrinter(std::unique_ptr<PrinterPort> printer) {
+  printer_ = std::move(printer);
+  InstallSignalHandlers();
+}
+
 void TerminalConsole::Restore() {
   if (!active_) return;
   active_ = false;
   endwin();
   SendCursorShape(0);
   std::fflush(stdout);
-  emergencyArmed = false;
+  emergencyArmed = 0;
 }
 
 void TerminalConsole::SetUpColours() {
@@ -378,18 +451,18 @@ void TerminalConsole::FetchInput() {
 }
 
 KeyCode TerminalConsole::PollKey() {
-  if (hangupSignal) return KeyCode::Char(Key::Esc);
+  if (endSignal != 0) return KeyCode::Char(Key::Esc);
   Present();
   FetchInput();
-  if (hangupSignal) return KeyCode::Char(Key::Esc);
+  if (endSignal != 0) return KeyCode::Char(Key::Esc);
   return decoder_.TakeKey();
 }
 
 void TerminalConsole::WaitForInput(double maxSeconds) {
-  if (hangupSignal || !active_) return;
+  if (endSignal != 0 || !active_) return;
   Present();
   FetchInput();
-  if (decoder_.HasKey() || hangupSignal) return;
+  if (decoder_.HasKey() || endSignal != 0) return;
 
   // Until the wall clock's next second (the banner shows seconds) ...
   timespec now{};
@@ -401,20 +474,14 @@ void TerminalConsole::WaitForInput(double maxSeconds) {
   if (maxSeconds >= 0) wait = std::min(wait, maxSeconds);
   const int timeoutMs = wait <= 0 ? 0 : static_cast<int>(std::ceil(wait * 1000.0));
 
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(&input, 1, timeoutMs);
-  if (ready < 0) return;  // a signal: the caller looks at what it changed
-  if (ready > 0) {
-    int waiting = 0;
-    // A hung-up terminal reports POLLHUP; one at end of file reports input
-    // that is not there. Either way nobody is typing any more.
-    const bool gone = (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
-                      (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0);
-    if (gone) hangupSignal = 1;
-  }
+  // A signal ends the wait early: the caller looks at what it changed. A
+  // terminal found gone requests the end, so the next PollKey answers Esc.
+  InputWithin(timeoutMs);
 }
 
-bool TerminalConsole::HangupRequested() const { return hangupSignal != 0; }
+bool TerminalConsole::HangupRequested() const { return endSignal != 0; }
+
+int TerminalConsole::EndSignal() const { return endSignal; }
 
 float TerminalConsole::TimeOfDaySeconds() {
   timespec now{};
@@ -462,26 +529,36 @@ void TerminalConsole::StartProgram(std::string_view dosPath) {
   if (access(path.c_str(), X_OK) != 0) throw Failure{ErrorKindFromErrno(errno)};
 
   Present();
+  // End signals are held back over the hand-off: pending, they pass to the
+  // next program (the mask and pending signals survive execv), which serves
+  // them once its handlers are in place. An end already requested is not
+  // handed on: the run ends here.
+  const sigset_t ending = EndSignals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &ending, &before);
+  if (endSignal != 0) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    throw ProgramExit{};
+  }
   // Hand the terminal over in cooked mode. The terminal's input is not
   // flushed: keys typed ahead wait in it for the next program.
   const bool wasActive = active_;
   Restore();
-  ResetInheritedSignals();
   char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
   execv(path.c_str(), arguments);
   const int error = errno;
 
-  // The start failed after all: take the terminal back and repaint.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
+  // The start failed after all: take the terminal back and repaint; a
+  // signal held back meanwhile is served now.
   if (wasActive) {
     active_ = true;
-    emergencyArmed = true;
+    emergencyArmed = 1;
     reset_prog_mode();
     CheckSize();
     shownShape_ = -1;
     Present();
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   throw Failure{ErrorKindForPath(error, path)};
 }
 
@@ -518,7 +595,26 @@ bool TerminalConsole::ProcessGone(long processId) {
   return processId <= 0 || (kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH);
 }
 
-int RunOnTerminal(const std::function<void(Console&)>& program) {
+bool EndRequested() { return endSignal != 0; }
+
+int* EndRequestFlag() { return &endRequestFlag; }
+
+void ShutDownOnEndRequest(int socket) {
+  socketToShutDown = socket;
+  // A request that came just before the socket was named is served too.
+  if (socket >= 0 && endSignal != 0) shutdown(socket, SHUT_RDWR);
+}
+
+int RunOnTerminal(std::string_view programName, const std::function<void(Console&)>& program) {
+  // Without a terminal on both sides nobody could see the screen or type:
+  // say so and end before anything is touched.
+  for (auto [fd, side] : {std::pair{STDIN_FILENO, "input"}, std::pair{STDOUT_FILENO, "output"}}) {
+    if (!isatty(fd)) {
+      WriteAll(STDERR_FILENO,
+               std::string(programName) + " needs a terminal: standard " + side + " is not one.\n");
+      return 1;
+    }
+  }
   std::string message;
   std::string complaint;
   int status = 0;
@@ -528,10 +624,12 @@ int RunOnTerminal(const std::function<void(Console&)>& program) {
       program(console);
     } catch (const ProgramExit& exit) {
       message = exit.message;
+      status = exit.status;
     }
     console.Restore();
   } catch (const ProgramExit& exit) {
     message = exit.message;
+    status = exit.status;
   } catch (const Failure& failure) {
     complaint = "QUILLPAD ended after an unexpected error " + std::to_string(failure.kind) + ".";
     status = 1;
@@ -542,6 +640,9 @@ int RunOnTerminal(const std::function<void(Console&)>& program) {
     complaint = "QUILLPAD ended after an unexpected error.";
     status = 1;
   }
+  // An ordinary end (after the save) that a signal asked for says which
+  // one; an end through an error keeps its own status.
+  if (status == 0 && endSignal != 0) status = 128 + endSignal;
   // The console is gone here, so the terminal is back in its normal state.
   if (!message.empty()) WriteAll(STDOUT_FILENO, Cp437ToUtf8(message) + "\n");
   if (!complaint.empty()) WriteAll(STDERR_FILENO, complaint + "\n");

@@ -47,7 +47,9 @@ class TerminalConsole : public Console {
   // cursor. Safe to call more than once.
   void Restore();
   // Replaces the printer port (the default reports the printer unavailable).
-  void SetPrinter(std::unique_ptr<PrinterPort> printer) { printer_ = std::move(printer); }
+  // The signal handlers go in again: a printer's library may have changed
+  // them while it set itself up (libcups ignores SIGPIPE).
+  void SetPrinter(std::unique_ptr<PrinterPort> printer);
 
   // Rings the terminal's bell.
   void Beep() override;
@@ -56,8 +58,11 @@ class TerminalConsole : public Console {
   // Shows the screen's changes, then sleeps until input, the next second of
   // the clock, the idle timer's deadline, maxSeconds or a signal.
   void WaitForInput(double maxSeconds = -1) override;
-  // True after SIGHUP, SIGTERM or SIGINT, or when the terminal went away.
+  // True once a signal asked the program to end (SIGHUP, SIGTERM, SIGINT,
+  // SIGQUIT, SIGUSR1, the real-time signals, ...) or the terminal went away.
   bool HangupRequested() const override;
+  // That signal's number; SIGHUP when the terminal went away; else 0.
+  int EndSignal() const override;
 
   // Local time of day in seconds since midnight, with the fraction.
   float TimeOfDaySeconds() override;
@@ -74,7 +79,8 @@ class TerminalConsole : public Console {
   void PrinterFormFeed() override;
 
   // Replaces this program with the program file at dosPath (execv). A
-  // missing or unusable file throws its Failure with the screen untouched.
+  // missing or unusable file throws its Failure with the screen untouched;
+  // after an end request the run ends instead (ProgramExit).
   void StartProgram(std::string_view dosPath) override;
 
   void DeleteFile(std::string_view dosPath) override { files_.DeleteFile(dosPath); }
@@ -120,9 +126,23 @@ class TerminalConsole : public Console {
   std::unique_ptr<PrinterPort> printer_;
 };
 
+// The end request, for waits outside the console (the printer port):
+// true once a signal asked the program to end or the terminal went away.
+bool EndRequested();
+// The same as an int that becomes 1 with the request, for a library that
+// watches a cancel flag through a pointer (libcups's httpConnect2).
+int* EndRequestFlag();
+// Names the socket (-1: none) that the end request shuts down, so that a
+// library blocked on it returns at once.
+void ShutDownOnEndRequest(int socket);
+
 // Runs program on the terminal: sets the terminal up, runs the program,
 // and restores the terminal however it ends. A ProgramExit's message is
-// then shown on the normal terminal. Returns the process exit status.
-int RunOnTerminal(const std::function<void(Console&)>& program);
+// then shown on the normal terminal. Returns the process exit status: the
+// ProgramExit's, or 128 + N after an ordinary end that signal N asked for
+// (the terminal gone counts as SIGHUP). Where standard input or output is
+// not a terminal, says so on standard error, naming programName, and
+// returns 1 at once.
+int RunOnTerminal(std::string_view programName, const std::function<void(Console&)>& program);
 
 }  // namespace quillpad

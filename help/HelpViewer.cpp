@@ -65,7 +65,7 @@ bool IsFileLocationFailure(int kind) {
   console.MoveCursor(1, 1);
   console.WriteText(message);
   console.MoveCursor(2, 1);
-  throw ProgramExit{message};
+  throw ProgramExit{message, 1};
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void DirectorySearchStep(Console& console, std::string& installDir, int16_t& att
   console.MoveCursor(1, 1);
   console.WriteText(NotFoundMessage);
   console.MoveCursor(2, 1);
-  throw ProgramExit{NotFoundMessage};
+  throw ProgramExit{NotFoundMessage, 1};
 }
 
 }  // namespace quillpad

@@ -102,15 +102,10 @@ void TakeStoredState(CalcState& to, const CalcState& from) {
 }
 
 std::vector<std::string> StateFileLines(const CalcState& state) {
-  auto number = [](double value, int precision) {
-    std::string text = NumberToText(value, precision);
-    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-    return text;
-  };
   std::vector<std::string> lines;
-  lines.push_back(number(state.ScreenSaverDelay, 7));
-  lines.push_back(number(state.MemoryRegister, 16));
-  for (int index = 1; index <= 6; ++index) lines.push_back(number(state.ConstantRegisters[index], 16));
+  lines.push_back(NumberRecordText(state.ScreenSaverDelay, 7));
+  lines.push_back(NumberRecordText(state.MemoryRegister));
+  for (int index = 1; index <= 6; ++index) lines.push_back(NumberRecordText(state.ConstantRegisters[index]));
   const TapeStore& tape = state.Tape;
   for (int index = 1; index <= tape.LineCount && index <= StoredTapeLines; ++index) {
     lines.push_back('"' + LastCharacters(tape.Lines[index], 20) + '"');

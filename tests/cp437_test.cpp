@@ -36,9 +36,6 @@ TEST(Cp437, EveryByteRoundTripsThroughItsGlyph) {
 TEST(Cp437, TextConversions) {
   EXPECT_EQ(Cp437ToUtf8("12 \xf6 3\r\n"), "12 ÷ 3\r\n");
   EXPECT_EQ(Cp437ToUtf8("\xc9\xcd\xbb"), "╔═╗");
-  EXPECT_EQ(Utf8ToCp437("12 ÷ 3 √ ²"), "12 \xf6 3 \xfb \xfd");
-  EXPECT_EQ(Utf8ToCp437("a€b"), "a?b");
-  EXPECT_EQ(Utf8ToCp437("a\xff\xc3"), "a");  // malformed and cut-off bytes are skipped
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // to printer ErrorKinds, and, against a private cupsd that the test starts
 // (root only), the bytes that reach the queue's device file.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,6 +70,7 @@ TEST(CupsPrinterKinds, FailedRequestsMapToPrinterKinds) {
       {0x0401, 0, ErrorKind::PermissionDenied},    // forbidden
       {0x1000, 0, ErrorKind::PermissionDenied},    // a password was needed
       {0x0500, ETIMEDOUT, ErrorKind::DeviceTimeout},
+      {0x0406, ETIMEDOUT, ErrorKind::DeviceTimeout},  // the default never came: no answer
       {0x0500, ECONNREFUSED, ErrorKind::DeviceUnavailable},
       {0x0500, EPIPE, ErrorKind::DeviceIOError},   // the transfer broke off
   };
@@ -80,6 +83,24 @@ TEST(CupsPrinterNoServer, EveryOutputReportsTheDeviceUnavailable) {
   CupsPrinter printer(std::filesystem::temp_directory_path() / "quillpad-no-such-cups.sock");
   EXPECT_EQ(KindThrownBy([&] { printer.Send(" "); }), ErrorKind::DeviceUnavailable);
   EXPECT_EQ(KindThrownBy([&] { printer.Send(" "); }), ErrorKind::DeviceUnavailable);  // retried: the same
+}
+
+TEST(CupsPrinterSilentServer, AServerThatNeverAnswersIsNotResponding) {
+  // Listened on but never served: the connection is made, and the request
+  // is taken but never answered.
+  const std::string name = "quillpad-silent-cups-" + std::to_string(getpid()) + ".sock";
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  unlink(path.c_str());
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  CupsPrinter printer(path);
+  EXPECT_EQ(KindThrownBy([&] { printer.Send(" "); }), ErrorKind::DeviceTimeout);
+  close(listener);
+  unlink(path.c_str());
 }
 
 // A private cupsd with the default queue QUILLPAD, whose device is the file

@@ -10,6 +10,7 @@
 #include "screen/MainScreen.h"
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
+#include "tests/Scenario.h"
 
 namespace quillpad {
 namespace {
@@ -98,6 +99,18 @@ TEST_F(DecimalSelectorTest, ChangingPlacesReformatsWhatIsShown) {
   EXPECT_EQ(vc.At(4, 71).bg, 7);
   EXPECT_EQ(vc.Screen().Foreground(), 1);
   EXPECT_EQ(vc.Screen().Background(), 7);
+}
+
+// Through the key table, as the user presses them: Left adds a place,
+// Right takes one away.
+TEST(DecimalKeys, LeftAddsAndRightRemovesAPlace) {
+  scenario::Scenario sc;
+  sc.Keys("Left");
+  EXPECT_EQ(sc.s.DecimalPlaces, 3);
+  EXPECT_EQ(sc.Display(), "            0.000   |");
+  sc.Keys("Right Right Right");
+  EXPECT_EQ(sc.s.DecimalPlaces, 0);
+  EXPECT_EQ(sc.Display(), "                0   |");
 }
 
 TEST_F(DecimalSelectorTest, RepaintKeepsTheScrollPosition) {

@@ -104,6 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A result beyond the double range at Enter is an overflow as well,
         // never the previous value written as the result.
         KeyCase{"F4 1E300 x F4 1E300 Enter", {"-1E300  x", "", "  * Over Flow *    =", BlankLine}, 0,
+                  "             0.00   |"},
+        // A result below 1E-300 in size is out of range too, on either side
+        // of zero.
+        KeyCase{"1E-150 x 1E-151 +", {"           1E-150   |", "           1E-151  x", "  * Over Flow *    =", BlankLine},
+                  0, "             0.00   |"},
+        KeyCase{"F4 1E-150 x 1E-151 +",
+                  {"          -1E-150   |", "           1E-151  x", "  * Over Flow *    =", BlankLine}, 0,
                   "             0.00   |"}));
 
 TEST(Arithmetic, OverflowReportClearsTheWholeState) {

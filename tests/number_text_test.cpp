@@ -377,54 +377,18 @@ TEST(EightPlacesTest, RoundAndFloorTheDecimalDigits) {
   }
 }
 
-TEST(WriteNumberTest, WritesTheTextAndOneBlank) {
-  VirtualConsole console;
-  console.MoveCursor(3, 10);
-  WriteNumber(console, 12.5);
-  WriteNumber(console, -12.5);
-  EXPECT_EQ(console.RowText(3).substr(9, 12), " 12.5 -12.5 ");
-  EXPECT_EQ(console.Screen().Cursor().row, 3);
-  EXPECT_EQ(console.Screen().Cursor().column, 22);
-}
-
-TEST(WriteNumberTest, MovesToTheNextRowWhenTheTextDoesNotFit) {
-  VirtualConsole console;
-  console.MoveCursor(5, 57);
-  WriteNumber(console, -1.234567890123457e-100);  // 24 characters with the blank: they fit
-  EXPECT_EQ(console.RowText(5).substr(56), "-1.234567890123457D-100 ");
-  console.MoveCursor(7, 61);
-  WriteNumber(console, 1.234567890123e20);  // 20 characters: they fit
-  EXPECT_EQ(console.RowText(7).substr(60), " 1.234567890123D+20 ");
-  console.MoveCursor(9, 61);
-  WriteNumber(console, 1.2345678901234e20);  // 21 characters: the next row
-  EXPECT_EQ(console.RowText(9).substr(60), std::string(20, ' '));
-  EXPECT_EQ(console.RowText(10).substr(0, 22), " 1.2345678901234D+20  ");
-  EXPECT_EQ(console.Screen().Cursor().row, 10);
-  EXPECT_EQ(console.Screen().Cursor().column, 22);
-}
-
-TEST(WriteMaskedTest, WritesTheMaskedText) {
-  VirtualConsole console;
-  console.MoveCursor(2, 1);
-  WriteMasked(console, "_ _ _ ##.######^^^^^", 5e-7);
-  EXPECT_EQ(console.RowText(2).substr(0, 17), "    5.000000D-007");
-}
-
 TEST(NumberRecordTest, WritesWithoutBlanksAndReadsBack) {
-  VirtualConsole console;
-  console.AddDirectory("C:\\CALC\\");
-  console.OpenForWriting("C:\\CALC\\NUMBERS.DAT");
-  for (double v : {0.0, 0.5, -3.0, 1e20, 8.2, -1.0 / 3}) WriteNumberRecord(console, v);
-  WriteNumberRecord(console, 2.5f, 7);
-  WriteNumberRecord(console, 1e7f, 7);
-  console.CloseFile();
-  EXPECT_EQ(console.FileContents("C:\\CALC\\NUMBERS.DAT"),
-            "0\r\n.5\r\n-3\r\n1D+20\r\n8.2\r\n-.3333333333333333\r\n2.5\r\n1E+07\r\n");
-
-  console.AddFile("C:\\CALC\\NUMBERS.DAT", console.FileContents("C:\\CALC\\NUMBERS.DAT") + "  60 \r\n");
-  console.OpenForReading("C:\\CALC\\NUMBERS.DAT");
-  for (double v : {0.0, 0.5, -3.0, 1e20, 8.2, -1.0 / 3, 2.5, 1e7, 60.0}) EXPECT_EQ(ReadNumberRecord(console), v);
-  console.CloseFile();
+  struct Case {
+    double value;
+    int precision;
+    const char* text;
+  } cases[] = {{0.0, 16, "0"},   {0.5, 16, ".5"},   {-3.0, 16, "-3"}, {1e20, 16, "1D+20"},
+               {8.2, 16, "8.2"}, {-1.0 / 3, 16, "-.3333333333333333"}, {2.5f, 7, "2.5"}, {1e7f, 7, "1E+07"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberRecordText(c.value, c.precision), c.text);
+    EXPECT_EQ(TextToNumber(c.text), c.value) << c.text;
+  }
+  EXPECT_EQ(TextToNumber("  60 "), 60.0);
 }
 
 // A locale with a decimal comma must not change a character.

@@ -101,6 +101,8 @@ class Tmux {
   // True once the program has ended (the shell around it said so).
   bool PaneDead() { return Text().find("[exited ") != std::string::npos; }
   int PanePid() { return std::atoi(Shell(Base() + " display -p -t t '#{pane_pid}'").c_str()); }
+  // A tmux format expanded for the pane ("#{alternate_on} #{cursor_flag}").
+  std::string Display(const std::string& format) { return Shell(Base() + " display -p -t t " + Quote(format)); }
   void KillSession() { Shell(Base() + " kill-session -t t"); }
 
   // Waits until condition holds on the screen text, at most timeout.
