@@ -6,6 +6,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
 quillpad_install_packages "${QUILLPAD_PACKAGES[@]}" "${QUILLPAD_TEST_PACKAGES[@]}"
+"$QUILLPAD_TOP/scripts/check_layers.sh"
 jobs=$(nproc)
 
 quillpad_build "$QUILLPAD_TOP/build" -DQUILLPAD_TESTS=ON -DQUILLPAD_BENCH=ON

@@ -2,9 +2,9 @@
 // through the system's default CUPS queue.
 #include <memory>
 
-#include "console/CupsPrinter.h"
-#include "console/TerminalConsole.h"
+#include "platform/CupsPrinter.h"
 #include "shell/StartUp.h"
+#include "terminal/TerminalConsole.h"
 
 int main() {
   return quillpad::RunOnTerminal("QUILLPAD.EXE", [](quillpad::Console& console) {

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "screen/MainScreen.h"
 #include "shell/MainLoop.h"
 #include "shell/StartUp.h"
 #include "shell/StateFile.h"
 #include "tape/TapeWindow.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -6,12 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "console/NumberText.h"
 #include "engine/Entry.h"
-#include "screen/DateTime.h"
-#include "screen/MainScreen.h"
+#include "numbers/NumberText.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
+#include "widgets/DateTime.h"
 
 namespace quillpad {
 
@@ -169,7 +168,7 @@ void WriteResult(CalcState& state, double value, std::string_view suffix) {
   AddResultLine(state, suffix);
 }
 
-void EndDialogue(CalcState& state) { DrawCommandBar(state); }
+void EndDialogue(CalcState& state) { NoticeDialogueEnded(state); }
 
 double FormulaValue(CalcState& state, const std::function<double()>& formula) {
   double value = 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "console/NumberText.h"
+#include "numbers/NumberText.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
 

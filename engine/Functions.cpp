@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "console/NumberText.h"
 #include "engine/Entry.h"
+#include "numbers/NumberText.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
 

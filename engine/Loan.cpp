@@ -3,8 +3,8 @@
 // by zero writes the division error line and the dialogue goes on.
 #include "engine/Loan.h"
 
-#include "console/NumberText.h"
 #include "engine/Dialogue.h"
+#include "numbers/NumberText.h"
 #include "tape/TapeStore.h"
 
 namespace quillpad {

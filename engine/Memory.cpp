@@ -9,9 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "console/NumberText.h"
 #include "engine/Entry.h"
-#include "screen/MainScreen.h"
+#include "numbers/NumberText.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
 
@@ -90,7 +89,7 @@ void StoreInMemory(CalcState& state) {
   state.Tape.TapeViewLine = state.Tape.LineCount;
   AddTapeLine(state, BlankLine);
   Redraw(state);
-  WriteMemoryBox(state);
+  NoticeMemoryChanged(state);
 }
 
 void RecallMemory(CalcState& state) {
@@ -105,7 +104,7 @@ void ExchangeWithMemory(CalcState& state) {
   if (state.EntryLength == 0) TakeDisplay(state);
   std::swap(state.XRegister, state.MemoryRegister);
   state.EntryBuffer = ShortNumberText(state.MemoryRegister);
-  WriteMemoryBox(state);
+  NoticeMemoryChanged(state);
   AddTapeLine(state, FullLayoutLine(state.EntryBuffer, MemoryMark));
   state.Tape.TapeViewLine = state.Tape.LineCount;
   AddTapeLine(state, BlankLine);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quillpad;

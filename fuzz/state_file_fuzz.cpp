@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "shell/StartUp.h"
 #include "shell/StateFile.h"
+#include "terminal/VirtualConsole.h"
 
 namespace {
 

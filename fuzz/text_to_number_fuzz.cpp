@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/Failure.h"
-#include "console/NumberText.h"
+#include "numbers/NumberText.h"
+#include "platform/Failure.h"
 
 namespace {
 

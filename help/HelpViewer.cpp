@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "console/Failure.h"
 #include "help/HelpTopics.h"
-#include "screen/DateTime.h"
+#include "platform/Failure.h"
+#include "widgets/DateTime.h"
 
 namespace quillpad {
 

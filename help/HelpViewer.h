@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console/Console.h"
-#include "console/KeyCode.h"
-#include "shell/DirectorySearch.h"
+#include "state/DirectorySearch.h"
+#include "terminal/Console.h"
+#include "terminal/KeyCode.h"
 
 namespace quillpad {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "console/NumberText.h"
 #include "engine/Entry.h"
+#include "numbers/NumberText.h"
 #include "screen/MainScreen.h"
-#include "shell/FieldEditor.h"
+#include "widgets/FieldEditor.h"
 
 namespace quillpad {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/NumberText.h"
+#include "numbers/NumberText.h"
 #include "tape/TapeWindow.h"
 
 namespace quillpad {
@@ -104,6 +104,8 @@ void KeyRowFrame(Console& console, int row, bool wideZero) {
 
 void DrawMainScreen(CalcState& state) {
   Console& console = state.console;
+  state.Notices.MemoryChanged = WriteMemoryBox;
+  state.Notices.DialogueEnded = DrawCommandBar;
   Put(console, 15, 4, 25, 1, Blanks(80));
   Put(console, 25, 34, state.TitleText);
   Put(console, 1, 7, 13, 30, Blanks(21));

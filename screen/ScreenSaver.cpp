@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "console/NumberText.h"
-#include "screen/DateTime.h"
+#include "numbers/NumberText.h"
 #include "screen/MainScreen.h"
-#include "shell/FieldEditor.h"
+#include "widgets/DateTime.h"
+#include "widgets/FieldEditor.h"
 
 namespace quillpad {
 

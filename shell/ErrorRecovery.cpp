@@ -2,10 +2,10 @@
 #include "shell/ErrorRecovery.h"
 
 #include "engine/Entry.h"
-#include "screen/DateTime.h"
 #include "screen/MainScreen.h"
-#include "shell/DirectorySearch.h"
 #include "shell/StartUp.h"
+#include "state/DirectorySearch.h"
+#include "widgets/DateTime.h"
 
 namespace quillpad {
 

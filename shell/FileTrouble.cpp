@@ -1,8 +1,8 @@
 // The save-failure box and the notice of an unreadable CALC.DAT.
 #include "shell/FileTrouble.h"
 
-#include "screen/DateTime.h"
 #include "screen/MainScreen.h"
+#include "widgets/DateTime.h"
 
 namespace quillpad {
 

@@ -2,8 +2,8 @@
 // handlers, and the dispatcher that runs the first entry equal to a key.
 #pragma once
 
-#include "console/KeyCode.h"
 #include "state/CalcState.h"
+#include "terminal/KeyCode.h"
 
 namespace quillpad {
 

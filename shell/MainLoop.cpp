@@ -3,11 +3,11 @@
 // time the recovery file falls due.
 #include "shell/MainLoop.h"
 
-#include "screen/DateTime.h"
 #include "shell/KeyDispatcher.h"
 #include "shell/Recovery.h"
 #include "shell/StartUp.h"
 #include "tape/TapeStore.h"
+#include "widgets/DateTime.h"
 
 namespace quillpad {
 

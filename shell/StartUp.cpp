@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/NumberText.h"
+#include "numbers/NumberText.h"
 #include "screen/DecimalSelector.h"
 #include "screen/MainScreen.h"
 #include "screen/ScreenSaver.h"

@@ -2,8 +2,8 @@
 // viewer, the end after an error) and the idle-timer set-up from the delay.
 #pragma once
 
-#include "console/Console.h"
 #include "state/CalcState.h"
+#include "terminal/Console.h"
 
 namespace quillpad {
 

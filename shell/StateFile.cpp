@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "console/NumberText.h"
+#include "numbers/NumberText.h"
 
 namespace quillpad {
 

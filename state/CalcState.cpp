@@ -11,4 +11,12 @@ double CheckedResult(double value) {
   return value;
 }
 
+void NoticeMemoryChanged(CalcState& state) {
+  if (state.Notices.MemoryChanged != nullptr) state.Notices.MemoryChanged(state);
+}
+
+void NoticeDialogueEnded(CalcState& state) {
+  if (state.Notices.DialogueEnded != nullptr) state.Notices.DialogueEnded(state);
+}
+
 }  // namespace quillpad

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/Console.h"
-#include "console/Failure.h"
-#include "console/KeyCode.h"
+#include "platform/Failure.h"
+#include "terminal/Console.h"
+#include "terminal/KeyCode.h"
 
 namespace quillpad {
 
@@ -30,12 +30,23 @@ inline constexpr const char* DivideOp = "  \xF6";
 inline constexpr const char* PowerOp = "  n";
 inline constexpr const char* ResultOp = "  =";
 
+struct CalcState;
+
+// How the engine tells the screen what changed beside the tape window and
+// the display line; the main screen installs these when it is drawn, and a
+// state without a screen leaves them empty.
+struct ScreenNotices {
+  void (*MemoryChanged)(CalcState& state) = nullptr;  // M has a new value
+  void (*DialogueEnded)(CalcState& state) = nullptr;  // a dialogue on the tape is over
+};
+
 struct CalcState {
   explicit CalcState(Console& console) : console(console) {}
 
   Console& console;
   // Decides what becomes of a failed step (installed by start-up).
   ErrorHandlerFn ErrorHandler;
+  ScreenNotices Notices;
 
   // Start-up, install directory and hand-off.
   double PiValue = 3.1415926536;
@@ -94,5 +105,10 @@ inline bool RunStep(CalcState& state, const std::function<void()>& step) {
 // The value of a double operation, or Failure{6} when it left the double
 // range (an infinite or undefined result).
 double CheckedResult(double value);
+
+// Tells the screen that M changed / that a dialogue ended (when a screen
+// listens).
+void NoticeMemoryChanged(CalcState& state);
+void NoticeDialogueEnded(CalcState& state);
 
 }  // namespace quillpad

@@ -3,7 +3,7 @@
 // and the eight-place rounding the display applies to the Accumulator.
 #include "tape/NumberFormat.h"
 
-#include "console/NumberText.h"
+#include "numbers/NumberText.h"
 
 namespace quillpad {
 

@@ -2,9 +2,9 @@
 // rule and the writing of the file through the error handler.
 #include "tape/TapeExport.h"
 
-#include "shell/FieldEditor.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
+#include "widgets/FieldEditor.h"
 
 namespace quillpad {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "shell/FieldEditor.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
+#include "widgets/FieldEditor.h"
 
 namespace quillpad {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/NumberText.h"
+#include "numbers/NumberText.h"
 #include "tape/TapeStore.h"
 
 namespace quillpad {

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "console/Failure.h"
-#include "console/NumberText.h"
+#include "numbers/NumberText.h"
+#include "platform/Failure.h"
 #include "tape/TapeWindow.h"
 
 namespace quillpad {

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/VirtualConsole.h"
 #include "screen/MainScreen.h"
 #include "shell/ErrorRecovery.h"
 #include "shell/KeyDispatcher.h"
 #include "state/CalcState.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad::scenario {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ScreenBuffer.h"
+#include "terminal/ScreenBuffer.h"
 
 namespace quillpad::golden {
 

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "screen/ScreenSaver.h"
-#include "shell/DirectorySearch.h"
 #include "shell/ErrorRecovery.h"
 #include "shell/KeyDispatcher.h"
 #include "shell/MainLoop.h"
 #include "shell/StartUp.h"
 #include "shell/StateFile.h"
+#include "state/DirectorySearch.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <cerrno>
 
-#include "console/DosPath.h"
-#include "console/Failure.h"
-#include "console/IdleTimer.h"
-#include "console/ScreenBuffer.h"
-#include "console/TextFile.h"
-#include "console/VirtualConsole.h"
+#include "platform/DosPath.h"
+#include "platform/Failure.h"
+#include "platform/IdleTimer.h"
+#include "platform/TextFile.h"
+#include "terminal/ScreenBuffer.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

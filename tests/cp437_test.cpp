@@ -1,6 +1,6 @@
 // Code page 437: every byte has one glyph, and typed glyphs come back as
 // the same byte.
-#include "console/Cp437.h"
+#include "platform/Cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/CupsPrinter.h"
-#include "console/Failure.h"
+#include "platform/CupsPrinter.h"
+#include "platform/Failure.h"
 
 namespace quillpad {
 namespace {

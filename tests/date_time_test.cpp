@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/VirtualConsole.h"
-#include "screen/DateTime.h"
+#include "terminal/VirtualConsole.h"
+#include "widgets/DateTime.h"
 
 namespace quillpad {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "screen/DecimalSelector.h"
 #include "screen/MainScreen.h"
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
+#include "terminal/VirtualConsole.h"
 #include "tests/Scenario.h"
 
 namespace quillpad {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/NumberText.h"
 #include "engine/Entry.h"
+#include "numbers/NumberText.h"
 #include "tests/Scenario.h"
 
 namespace quillpad {

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "console/VirtualConsole.h"
-#include "shell/FieldEditor.h"
+#include "terminal/VirtualConsole.h"
+#include "widgets/FieldEditor.h"
 
 namespace quillpad {
 namespace {

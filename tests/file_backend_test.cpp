@@ -24,8 +24,8 @@
 #include <set>
 #include <vector>
 
-#include "console/Failure.h"
-#include "console/FileBackend.h"
+#include "platform/Failure.h"
+#include "platform/FileBackend.h"
 
 namespace quillpad {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "console/Failure.h"
-#include "console/VirtualConsole.h"
 #include "help/HelpTopics.h"
 #include "help/HelpViewer.h"
-#include "shell/DirectorySearch.h"
+#include "platform/Failure.h"
+#include "state/DirectorySearch.h"
+#include "terminal/VirtualConsole.h"
 #include "tests/ScreenGolden.h"
 
 namespace quillpad {

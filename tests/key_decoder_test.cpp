@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 namespace quillpad {
 namespace {

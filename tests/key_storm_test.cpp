@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "console/VirtualConsole.h"
 #include "shell/MainLoop.h"
 #include "shell/StartUp.h"
 #include "shell/StateFile.h"
 #include "tape/TapeStore.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

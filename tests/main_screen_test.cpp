@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ScreenGolden.h"
-#include "console/VirtualConsole.h"
 #include "screen/MainScreen.h"
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "screen/DecimalSelector.h"
 #include "state/CalcState.h"
 #include "tape/NumberFormat.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

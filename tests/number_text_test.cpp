@@ -16,9 +16,9 @@
 #include <tuple>
 #include <vector>
 
-#include "console/Failure.h"
-#include "console/NumberText.h"
-#include "console/VirtualConsole.h"
+#include "numbers/NumberText.h"
+#include "platform/Failure.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "shell/MainLoop.h"
 #include "shell/Recovery.h"
 #include "shell/StartUp.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

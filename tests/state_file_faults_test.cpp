@@ -13,9 +13,9 @@
 #include <set>
 #include <string>
 
-#include "console/Failure.h"
-#include "console/FileBackend.h"
-#include "console/FileSystemCalls.h"
+#include "platform/Failure.h"
+#include "platform/FileBackend.h"
+#include "platform/FileSystemCalls.h"
 
 namespace quillpad {
 namespace {

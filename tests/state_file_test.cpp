@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "shell/ErrorRecovery.h"
 #include "shell/StateFile.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "console/Failure.h"
+#include "platform/Failure.h"
 #include "tape/TapeExport.h"
 #include "tape/TapeStore.h"
 #include "tests/Scenario.h"

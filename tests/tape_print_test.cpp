@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "console/Failure.h"
-#include "console/NumberText.h"
-#include "console/VirtualConsole.h"
+#include "numbers/NumberText.h"
+#include "platform/Failure.h"
 #include "screen/DecimalSelector.h"
 #include "screen/MainScreen.h"
 #include "shell/ErrorRecovery.h"
 #include "state/CalcState.h"
 #include "tape/TapePrint.h"
 #include "tape/TapeStore.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

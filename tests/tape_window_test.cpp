@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "screen/DecimalSelector.h"
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
+#include "terminal/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -1,14 +1,14 @@
 // Key decoding for the terminal console: the PC key codes of characters,
 // of curses key codes and of xterm, VT220, rxvt and Linux console escape
 // sequences, with their Shift, Ctrl and Alt forms.
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 #include <curses.h>
 
 #include <array>
 #include <vector>
 
-#include "console/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace quillpad {
 

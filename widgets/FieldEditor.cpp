@@ -1,9 +1,9 @@
 // The field editor: its key table, the field redraw and the two cursor
 // shapes (overwrite 9-10, insert 10-1).
-#include "shell/FieldEditor.h"
+#include "widgets/FieldEditor.h"
 
-#include "console/KeyCode.h"
-#include "screen/DateTime.h"
+#include "terminal/KeyCode.h"
+#include "widgets/DateTime.h"
 
 namespace quillpad {
 

@@ -1,7 +1,7 @@
 // The idle countdown behind the screen saver.
-#include "console/IdleTimer.h"
+#include "platform/IdleTimer.h"
 
-#include "console/Failure.h"
+#include "platform/Failure.h"
 
 namespace quillpad {
 

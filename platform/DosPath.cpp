@@ -1,12 +1,12 @@
 // DOS drive-letter paths mapped onto folders below the drive root.
-#include "console/DosPath.h"
+#include "platform/DosPath.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <vector>
 
-#include "console/Failure.h"
+#include "platform/Failure.h"
 
 namespace quillpad {
 

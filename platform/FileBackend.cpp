@@ -1,6 +1,6 @@
 // Whole-file reads and loss-free replacement on the Linux file system, with
 // errno turned into the program's ErrorKinds and into reasons in words.
-#include "console/FileBackend.h"
+#include "platform/FileBackend.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,9 +15,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/DosPath.h"
-#include "console/Failure.h"
-#include "console/FileSystemCalls.h"
+#include "platform/DosPath.h"
+#include "platform/Failure.h"
+#include "platform/FileSystemCalls.h"
 
 namespace quillpad {
 

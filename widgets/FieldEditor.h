@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/Console.h"
+#include "terminal/Console.h"
 
 namespace quillpad {
 

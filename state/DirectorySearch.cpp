@@ -1,7 +1,7 @@
 // The candidate install directories and the search step.
-#include "shell/DirectorySearch.h"
+#include "state/DirectorySearch.h"
 
-#include "console/Failure.h"
+#include "platform/Failure.h"
 
 namespace quillpad {
 

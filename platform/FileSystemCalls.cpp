@@ -1,5 +1,5 @@
 // The real system calls behind FileSystemCalls, and the table in use.
-#include "console/FileSystemCalls.h"
+#include "platform/FileSystemCalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 // The parts of the console contract that both consoles share: cursor forms,
 // the random source, the idle timer and the text files over a file backend.
-#include "console/Console.h"
+#include "terminal/Console.h"
 
 #include <cstring>
 
-#include "console/Failure.h"
+#include "platform/Failure.h"
 
 namespace quillpad {
 

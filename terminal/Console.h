@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/IdleTimer.h"
-#include "console/KeyCode.h"
-#include "console/ScreenBuffer.h"
-#include "console/TapeLock.h"
-#include "console/TextFile.h"
+#include "platform/IdleTimer.h"
+#include "platform/TapeLock.h"
+#include "platform/TextFile.h"
+#include "terminal/KeyCode.h"
+#include "terminal/ScreenBuffer.h"
 
 namespace quillpad {
 

@@ -1,7 +1,7 @@
 // The date and time banner of the status bar, shared by both programs.
 #pragma once
 
-#include "console/Console.h"
+#include "terminal/Console.h"
 
 namespace quillpad {
 

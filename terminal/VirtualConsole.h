@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/Console.h"
-#include "console/Failure.h"
+#include "platform/Failure.h"
+#include "terminal/Console.h"
 
 namespace quillpad {
 

@@ -2,7 +2,7 @@
 // and text-to-number rules, format masks, the 16-bit conversion and the
 // eight-place roundings. All decimal work is done on digit strings with
 // std::to_chars / std::from_chars, so the process locale never matters.
-#include "console/NumberText.h"
+#include "numbers/NumberText.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "console/Failure.h"
+#include "platform/Failure.h"
 
 namespace quillpad {
 

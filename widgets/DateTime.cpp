@@ -1,11 +1,11 @@
 // The date and time banner: month name, day and year at the left of the
 // status bar, a 12-hour time with am or pm at its right.
-#include "screen/DateTime.h"
+#include "widgets/DateTime.h"
 
 #include <array>
 #include <string>
 
-#include "console/NumberText.h"
+#include "numbers/NumberText.h"
 
 namespace quillpad {
 

@@ -1,12 +1,12 @@
 // The in-memory console that scenario tests drive.
-#include "console/VirtualConsole.h"
+#include "terminal/VirtualConsole.h"
 
 #include <cmath>
 #include <cstdio>
 #include <map>
 
-#include "console/DosPath.h"
-#include "console/Failure.h"
+#include "platform/DosPath.h"
+#include "platform/Failure.h"
 
 namespace quillpad {
 

@@ -1,5 +1,5 @@
 // Record reading for CALC.DAT and the other text files.
-#include "console/TextFile.h"
+#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/TerminalConsole.h"
+#include "platform/PrinterPort.h"
 
 namespace quillpad {
 

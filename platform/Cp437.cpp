@@ -1,6 +1,6 @@
 // The code page 437 glyph table and its reverse, for the terminal and for
 // texts that leave the program in UTF-8.
-#include "console/Cp437.h"
+#include "platform/Cp437.h"
 
 #include <array>
 #include <cstdint>

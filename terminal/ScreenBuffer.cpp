@@ -1,5 +1,5 @@
 // The cell model shared by the terminal and the virtual console.
-#include "console/ScreenBuffer.h"
+#include "terminal/ScreenBuffer.h"
 
 namespace quillpad {
 

@@ -1,5 +1,5 @@
 // The one retry/skip mechanism that every fallible step runs through.
-#include "console/Failure.h"
+#include "platform/Failure.h"
 
 namespace quillpad {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/KeyCode.h"
+#include "terminal/KeyCode.h"
 
 namespace quillpad {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/FileSystemCalls.h"
-#include "console/TextFile.h"
+#include "platform/FileSystemCalls.h"
+#include "platform/TextFile.h"
 
 namespace quillpad {
 

@@ -1,7 +1,7 @@
 // The tape lock on Linux: flock() on CALC.LCK (or on the folder), held by a
 // descriptor that is inherited across execv, so the help viewer keeps it for
 // the calculator it starts again.
-#include "console/TapeLock.h"
+#include "platform/TapeLock.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // The CUPS printer port: finds the default queue, asks for its state with a
 // fresh Get-Printer-Attributes request (the destination's options are a
 // cached copy), and sends each finished page as one text/plain job.
-#include "console/CupsPrinter.h"
+#include "platform/CupsPrinter.h"
 
 #include <cups/cups.h>
 
@@ -12,8 +12,9 @@
 #include <iterator>
 #include <utility>
 
-#include "console/Cp437.h"
-#include "console/Failure.h"
+#include "platform/Cp437.h"
+#include "platform/EndRequest.h"
+#include "platform/Failure.h"
 
 namespace quillpad {
 

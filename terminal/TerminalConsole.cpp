@@ -2,7 +2,7 @@
 // changes drawn with code page 437 glyphs and DOS colours, key input, the
 // waits in poll(), the clock, signals and the exec hand-off.
 #define NCURSES_WIDECHAR 1
-#include "console/TerminalConsole.h"
+#include "terminal/TerminalConsole.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -27,24 +27,14 @@
 #include <stdexcept>
 #include <utility>
 
-#include "console/Cp437.h"
-#include "console/DosPath.h"
-#include "console/Failure.h"
+#include "platform/Cp437.h"
+#include "platform/DosPath.h"
+#include "platform/EndRequest.h"
+#include "platform/Failure.h"
 
 namespace quillpad {
 
 namespace {
-
-// The number of the signal that asked the program to end (SIGHUP also when
-// the terminal was found gone), or 0. Set by the signal handler; PollKey
-// then answers Esc.
-volatile sig_atomic_t endSignal = 0;
-// 1 once the end was requested, as the plain int that libcups watches
-// through its cancel pointer (sig_atomic_t is an int on Linux).
-int endRequestFlag = 0;
-// A socket that the end request shuts down, or -1: a library blocked on
-// it returns at once.
-volatile sig_atomic_t socketToShutDown = -1;
 
 // What the fatal-signal and terminate handlers need to give the terminal
 // back without curses: the terminal modes from before the program and the
@@ -80,15 +70,6 @@ sigset_t EndSignals() {
   for (int number : NamedEndSignals) sigaddset(&set, number);
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&set, number);
   return set;
-}
-
-// Records the end request; async-signal-safe. The first signal is the one
-// the exit status names.
-void RequestEnd(int signalNumber) {
-  if (endSignal == 0) endSignal = signalNumber;
-  endRequestFlag = 1;
-  const int socket = socketToShutDown;
-  if (socket >= 0) shutdown(socket, SHUT_RDWR);
 }
 
 void OnEndSignal(int signalNumber, siginfo_t* info, void*) {
@@ -208,8 +189,6 @@ int ClampRow(int row) { return std::clamp(row, 1, ScreenRows) - 1; }
 int ClampColumn(int column) { return std::clamp(column, 1, ScreenColumns) - 1; }
 
 }  // namespace
-
-void UnavailablePrinter::Send(std::string_view) { throw Failure{ErrorKind::DeviceUnavailable}; }
 
 TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinter>()) {
   // Our handlers go in before curses starts, so that curses keeps its hands
@@ -451,18 +430,18 @@ void TerminalConsole::FetchInput() {
 }
 
 KeyCode TerminalConsole::PollKey() {
-  if (endSignal != 0) return KeyCode::Char(Key::Esc);
+  if (EndRequested()) return KeyCode::Char(Key::Esc);
   Present();
   FetchInput();
-  if (endSignal != 0) return KeyCode::Char(Key::Esc);
+  if (EndRequested()) return KeyCode::Char(Key::Esc);
   return decoder_.TakeKey();
 }
 
 void TerminalConsole::WaitForInput(double maxSeconds) {
-  if (endSignal != 0 || !active_) return;
+  if (EndRequested() || !active_) return;
   Present();
   FetchInput();
-  if (decoder_.HasKey() || endSignal != 0) return;
+  if (decoder_.HasKey() || EndRequested()) return;
 
   // Until the wall clock's next second (the banner shows seconds) ...
   timespec now{};
@@ -479,9 +458,9 @@ void TerminalConsole::WaitForInput(double maxSeconds) {
   InputWithin(timeoutMs);
 }
 
-bool TerminalConsole::HangupRequested() const { return endSignal != 0; }
+bool TerminalConsole::HangupRequested() const { return EndRequested(); }
 
-int TerminalConsole::EndSignal() const { return endSignal; }
+int TerminalConsole::EndSignal() const { return EndSignalNumber(); }
 
 float TerminalConsole::TimeOfDaySeconds() {
   timespec now{};
@@ -536,7 +515,7 @@ void TerminalConsole::StartProgram(std::string_view dosPath) {
   const sigset_t ending = EndSignals();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &ending, &before);
-  if (endSignal != 0) {
+  if (EndRequested()) {
     sigprocmask(SIG_SETMASK, &before, nullptr);
     throw ProgramExit{};
   }
@@ -595,16 +574,6 @@ bool TerminalConsole::ProcessGone(long processId) {
   return processId <= 0 || (kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH);
 }
 
-bool EndRequested() { return endSignal != 0; }
-
-int* EndRequestFlag() { return &endRequestFlag; }
-
-void ShutDownOnEndRequest(int socket) {
-  socketToShutDown = socket;
-  // A request that came just before the socket was named is served too.
-  if (socket >= 0 && endSignal != 0) shutdown(socket, SHUT_RDWR);
-}
-
 int RunOnTerminal(std::string_view programName, const std::function<void(Console&)>& program) {
   // Without a terminal on both sides nobody could see the screen or type:
   // say so and end before anything is touched.
@@ -642,7 +611,7 @@ int RunOnTerminal(std::string_view programName, const std::function<void(Console
   }
   // An ordinary end (after the save) that a signal asked for says which
   // one; an end through an error keeps its own status.
-  if (status == 0 && endSignal != 0) status = 128 + endSignal;
+  if (status == 0 && EndRequested()) status = 128 + EndSignalNumber();
   // The console is gone here, so the terminal is back in its normal state.
   if (!message.empty()) WriteAll(STDOUT_FILENO, Cp437ToUtf8(message) + "\n");
   if (!complaint.empty()) WriteAll(STDERR_FILENO, complaint + "\n");

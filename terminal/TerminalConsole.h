@@ -9,29 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "console/Console.h"
-#include "console/Failure.h"
-#include "console/FileBackend.h"
-#include "console/KeyDecoder.h"
+#include "platform/Failure.h"
+#include "platform/FileBackend.h"
+#include "platform/PrinterPort.h"
+#include "terminal/Console.h"
+#include "terminal/KeyDecoder.h"
 
 namespace quillpad {
-
-// Where the printer's bytes go: code page 437 text, "\r\n" ending a line
-// and "\f" a page. Failures throw Failure with a printer ErrorKind.
-class PrinterPort {
- public:
-  virtual ~PrinterPort() = default;
-  // Sends bytes to the printer.
-  virtual void Send(std::string_view bytes) = 0;
-};
-
-// The printer port while no printer can be reached: every output reports
-// the device unavailable (68).
-class UnavailablePrinter : public PrinterPort {
- public:
-  // Always throws Failure{ErrorKind::DeviceUnavailable}.
-  void Send(std::string_view bytes) override;
-};
 
 class TerminalConsole : public Console {
  public:
@@ -125,16 +109,6 @@ class TerminalConsole : public Console {
   FileBackend files_;
   std::unique_ptr<PrinterPort> printer_;
 };
-
-// The end request, for waits outside the console (the printer port):
-// true once a signal asked the program to end or the terminal went away.
-bool EndRequested();
-// The same as an int that becomes 1 with the request, for a library that
-// watches a cancel flag through a pointer (libcups's httpConnect2).
-int* EndRequestFlag();
-// Names the socket (-1: none) that the end request shuts down, so that a
-// library blocked on it returns at once.
-void ShutDownOnEndRequest(int socket);
 
 // Runs program on the terminal: sets the terminal up, runs the program,
 // and restores the terminal however it ends. A ProgramExit's message is
