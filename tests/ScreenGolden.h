@@ -110,6 +110,45 @@ inline std::string DiffMarker(const std::string& expected, const std::string& ac
   return marker;
 }
 
+// A golden file read back: for each row 1-25 (index 0-24) the glyphs of
+// its 80 cells as UTF-8, and its foregrounds and backgrounds as colours.
+struct GoldenScreen {
+  std::vector<std::vector<std::string>> glyphs;
+  std::vector<std::vector<int>> fg;
+  std::vector<std::vector<int>> bg;
+};
+
+// The colour a ColourDigit stands for; -1 for any other character.
+inline int ColourOfDigit(char digit) {
+  static constexpr std::string_view digits = "0123456789abcdefghijklmnopqrstuv";
+  const std::size_t at = digits.find(digit);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// Reads the golden file at path as RenderScreen wrote it. Rows the file
+// lacks stay empty, so that a comparison with them fails.
+inline GoldenScreen ReadGolden(const std::string& path) {
+  GoldenScreen screen;
+  screen.glyphs.resize(ScreenRows);
+  screen.fg.resize(ScreenRows);
+  screen.bg.resize(ScreenRows);
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    // "rr k|" then the 80 cells, then "|".
+    if (line.size() < 6 || line[4] != '|' || line.back() != '|') continue;
+    const int row = std::atoi(line.substr(0, 2).c_str());
+    if (row < 1 || row > ScreenRows) continue;
+    const std::string cells = line.substr(5, line.size() - 6);
+    if (line[3] == 't') screen.glyphs[row - 1] = SplitUtf8(cells);
+    auto& colours = line[3] == 'f' ? screen.fg[row - 1] : screen.bg[row - 1];
+    if (line[3] == 'f' || line[3] == 'b') {
+      colours.clear();
+      for (char digit : cells) colours.push_back(ColourOfDigit(digit));
+    }
+  }
+  return screen;
+}
+
 // Compares the screen with the golden file at path, or rewrites the file
 // when GENERATE=1 is set. On a mismatch the message lists every differing
 // line as expected (-) and actual (+) with the differing cells marked.

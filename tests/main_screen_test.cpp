@@ -1,12 +1,13 @@
-// Tests of the main screen: the whole screen after start-up against its
-// golden picture, the colours of every zone and key, and the value fields of
-// the constant box and the M box.
+// Tests of the main screen: the whole screen after the real start-up (an
+// empty CALC.DAT at C:\CALC\) against its golden picture, the colours of
+// every zone and key, and the value fields of the constant box and the M box.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ScreenGolden.h"
 #include "screen/MainScreen.h"
+#include "shell/StartUp.h"
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
 #include "terminal/VirtualConsole.h"
@@ -16,16 +17,9 @@ namespace {
 
 class MainScreenTest : public ::testing::Test {
  protected:
-  // The start-up sequence: 1 on 0, the screen cleared, row 25 painted in
-  // 15 on 6, then the full redraw.
-  void StartUp() {
-    vc.SetColours(1, 0);
-    vc.ClearScreen();
-    vc.SetColours(15, 6);
-    vc.MoveCursor(25, 1);
-    vc.WriteText(std::string(80, ' '));
-    DrawMainScreen(state);
-  }
+  MainScreenTest() { vc.AddFile("C:\\CALC\\CALC.DAT", ""); }
+  // The calculator's own start-up up to the first key.
+  void StartCalculator() { PrepareCalculator(state); }
 
   // Columns first..last of a row.
   std::string Text(int row, int first, int last) const {
@@ -49,12 +43,12 @@ class MainScreenTest : public ::testing::Test {
 };
 
 TEST_F(MainScreenTest, StartUpScreenMatchesTheGoldenPicture) {
-  StartUp();
+  StartCalculator();
   EXPECT_TRUE(golden::MatchesGolden(vc.Screen(), QUILLPAD_SOURCE_DIR "/tests/golden/main_screen.txt"));
 }
 
 TEST_F(MainScreenTest, EveryZoneHasItsColours) {
-  StartUp();
+  StartCalculator();
   ExpectColours(1, 1, 1, 80, 1, 7);      // command bar
   ExpectColours(3, 3, 1, 25, 15, 1);     // constant box frame
   ExpectColours(4, 9, 1, 12, 15, 1);     // constant labels
@@ -102,7 +96,7 @@ TEST_F(MainScreenTest, EveryZoneHasItsColours) {
 }
 
 TEST_F(MainScreenTest, KeypadKeysHaveTheirColours) {
-  StartUp();
+  StartCalculator();
   struct KeyCell {
     int row, column, fg;
     std::string text;
@@ -139,8 +133,9 @@ TEST_F(MainScreenTest, ConstantValuesAreTrimmedAndCutToTwelveCharacters) {
       {-2.5e-300, "-2.5D-300"},
       {42, "42"},
   };
+  StartCalculator();
   for (int n = 1; n <= 6; ++n) state.ConstantRegisters[n] = cases[n - 1].first;
-  StartUp();
+  DrawMainScreen(state);
   for (int n = 1; n <= 6; ++n) {
     SCOPED_TRACE(n);
     const std::string expected = cases[n - 1].second;
@@ -161,10 +156,11 @@ TEST_F(MainScreenTest, MemoryValueInThePlainPrintingFormCutAtColumn77) {
       {-12345678901234567.0, "-1.23456789012345"},
       {1.0 / 3.0, " .333333333333333"},
   };
+  StartCalculator();
   for (const auto& [value, text] : cases) {
     SCOPED_TRACE(value);
     state.MemoryRegister = value;
-    StartUp();
+    DrawMainScreen(state);
     EXPECT_EQ(Text(9, 55, 60), "\xB3 M = ");
     EXPECT_EQ(Text(9, 61, 77), text + std::string(17 - std::string(text).size(), ' '));
     EXPECT_EQ(Text(9, 78, 80), "  \xB3");
@@ -176,7 +172,7 @@ TEST_F(MainScreenTest, MemoryValueInThePlainPrintingFormCutAtColumn77) {
 }
 
 TEST_F(MainScreenTest, WriteMemoryBoxShowsTheValueWithoutLeadingBlank) {
-  StartUp();
+  StartCalculator();
   const std::pair<double, const char*> cases[] = {
       {8.5, "8.5"},
       {-8.5, "-8.5"},
@@ -199,19 +195,19 @@ TEST_F(MainScreenTest, WriteMemoryBoxShowsTheValueWithoutLeadingBlank) {
 }
 
 TEST_F(MainScreenTest, StatusBarTitleAndDisplayLine) {
-  state.TitleText = "QUILLPAD  1.3";
-  StartUp();
+  StartCalculator();
   EXPECT_EQ(Text(25, 34, 46), "QUILLPAD  1.3");
   EXPECT_EQ(Text(25, 1, 33), std::string(33, ' '));
   EXPECT_EQ(Text(13, 30, 50), "             0.00    ");
 }
 
 TEST_F(MainScreenTest, FullRedrawShowsTheEndOfTheTapeWithoutMovingTheView) {
+  StartCalculator();
   for (int i = 1; i <= 12; ++i) AddTapeLine(state, FullLayoutLine(std::to_string(i), "  +"));
   state.Tape.TapeViewLine = 3;
   state.Accumulator = -7;
   state.PendingOp = SubtractOp;
-  StartUp();
+  DrawMainScreen(state);
   EXPECT_EQ(Text(11, 30, 50), "            12.00  + ");
   EXPECT_EQ(Text(4, 30, 50), "             5.00  + ");
   EXPECT_EQ(Text(13, 30, 50), "            -7.00  - ");
@@ -249,7 +245,7 @@ TEST_F(MainScreenTest, OperationsLeaveCursorAndColours) {
 }
 
 TEST_F(MainScreenTest, PartialRedrawsRestoreTheirAreas) {
-  StartUp();
+  StartCalculator();
   const std::string whole = vc.ScreenText();
   // The printer box covers rows 18-23, columns 23-56 in 0 on 0.
   vc.SetColours(0, 0);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/Tmux.h"
 
@@ -26,6 +27,39 @@ inline const std::string EmptyFile = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
 inline int Ansi(int dos) {
   static const int base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return base[dos & 7] + (dos & 8);
+}
+
+// The 25 x 80 cells of the pane, trailing blanks included (tmux's own
+// capture leaves out the blanks at the end of a row whatever their colours).
+// Cells that tmux still does not report, those an erase to the end of the
+// row left, have an empty glyph.
+inline std::vector<std::vector<TermCell>> FullWidthCells(Tmux& tmux) {
+  const std::string socket = tmux.Display("#{socket_path}");
+  const std::string text =
+      Shell("tmux -S " + Quote(socket.substr(0, socket.find('\n'))) + " capture-pane -p -e -N -t t");
+  std::vector<std::vector<TermCell>> rows(1);
+  TermCell pen;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (c == 0x1b && i + 1 < text.size() && text[i + 1] == '[') {
+      const std::size_t end = text.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+      if (end == std::string::npos) break;
+      if (text[end] == 'm') ApplySgr(text.substr(i + 2, end - i - 2), pen);
+      i = end + 1;
+    } else {
+      const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      TermCell cell = pen;
+      cell.glyph = text.substr(i, length);
+      rows.back().push_back(cell);
+      i += length;
+    }
+  }
+  rows.resize(25);
+  for (auto& row : rows) row.resize(80, TermCell{""});
+  return rows;
 }
 
 inline std::string ReadFile(const fs::path& path) {
