@@ -1,6 +1,6 @@
 // libFuzzer target for the terminal's key sequences: any bytes, fed as the
-// terminal sends them with pauses in between, decode without a crash into
-// empty, one-character or NUL + scan-code keys only.
+// terminal sends them with pauses and recognised keys in between, decode
+// without a crash into empty, one-character or NUL + scan-code keys only.
 // Built apart from the main build with clang (see fuzz/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   layout.shiftedFunctionKeysAreF11 = size > 0 && (data[0] & 1);
   KeyDecoder decoder(layout);
   for (size_t i = 0; i < size; ++i) {
-    // A byte 0xFF stands for a pause of the input (the escape delay ran out).
+    // A byte 0xFF stands for a pause of the input (the escape delay ran out);
+    // 0xFE and the byte after it for a key the terminal library recognised:
+    // function key 0-63 or one of the named keys.
     if (data[i] == 0xFF) {
       decoder.InputPaused();
+    } else if (data[i] == 0xFE && i + 1 < size) {
+      const uint8_t which = data[++i];
+      if (which < 64) {
+        decoder.PushFunctionKey(which);
+      } else {
+        decoder.PushNamedKey(static_cast<NamedKey>(which % (static_cast<int>(NamedKey::BackTab) + 1)));
+      }
     } else {
       decoder.PushCharacter(data[i]);
     }

@@ -55,54 +55,54 @@ void MultiplyOrDivide(CalcState& state, const KeyCode& key) {
 
 const std::vector<KeyTableEntry>& KeyTable() {
   static const std::vector<KeyTableEntry> table = {
-      {{FKey(1)}, Run<HelpKey>},                     // 1 help: save, hand over
-      {{ShiftFKey(1)}, Run<ExportTape>},             // 2
-      {{CtrlFKey(1)}, Recall},                       // 3
-      {{FKey(2)}, Run<ClearTape>},                   // 4
-      {{ShiftFKey(2)}, Run<ExchangeWithMemory>},     // 5
-      {{CtrlFKey(2)}, Recall},                       // 6
-      {{FKey(3)}, Run<PrintTape>},                   // 7
-      {{ShiftFKey(3)}, Run<LinearFit>},              // 8
-      {{CtrlFKey(3)}, Recall},                       // 9
-      {{FKey(4)}, Run<ChangeSign>},                  // 10
-      {{ShiftFKey(4)}, Run<ReciprocalKey>},          // 11
-      {{CtrlFKey(4)}, Recall},                       // 12
-      {{FKey(5)}, Run<SquareRootKey>},               // 13
-      {{ShiftFKey(5)}, Run<SquareKey>},              // 14
-      {{CtrlFKey(5)}, Recall},                       // 15
-      {{ShiftFKey(6)}, Run<PowerKey>},               // 16
-      {{FKey(6)}, Run<SineKey>},                     // 17
-      {{CtrlFKey(6)}, Recall},                       // 18
-      {{FKey(7)}, Run<CosineKey>},                   // 19
-      {{ShiftFKey(7)}, Run<LoanPayment>},            // 20
-      {{ShiftFKey(8)}, Run<LoanBalance>},            // 21
-      {{FKey(8)}, Run<TangentKey>},                  // 22
-      {{FKey(9)}, Run<CommonLogKey>},                // 23
-      {{ShiftFKey(9)}, Run<TapeMessage>},            // 24
-      {{FKey(10)}, Run<NaturalLogKey>},              // 25
-      {{ShiftFKey(10)}, Run<PiKey>},                 // 26
-      {{CtrlFKey(10)}, Run<EditConstantRegisters>},  // 27
-      {{Ext(Key::End)}, Run<ScrollEnd>},             // 28
-      {{Ext(Key::Home)}, Run<ScrollHome>},           // 29
-      {{KeyCode::Char(Key::Space)}, Run<ScreenSaverKey>},  // 30
-      {Chars("Ss"), Run<EditSaverDelay>},            // 31
-      {Chars("1234567890"), Type},                   // 32
-      {Chars(".EeDd"), Type},                        // 33
-      {Chars("Mm"), Run<StoreInMemory>},             // 34
-      {Chars("Rr"), Run<RecallMemory>},              // 35
-      {Chars("Cc"), Run<ClearCalculation>},          // 36
-      {Chars("+"), AddOrSubtract},                   // 37
-      {Chars("-"), AddOrSubtract},                   // 38
-      {Chars("*Xx"), MultiplyOrDivide},              // 39
-      {{KeyCode::Char('/'), KeyCode::Char(Key::Divide)}, MultiplyOrDivide},  // 40
-      {{Ext(Key::Down)}, Run<ScrollDown>},           // 41
-      {{Ext(Key::PageUp)}, Run<ScrollPageUp>},       // 42
-      {{Ext(Key::PageDown)}, Run<ScrollPageDown>},   // 43
-      {{Ext(Key::Up)}, Run<ScrollUp>},               // 44
-      {{Ext(Key::Left)}, Run<MoreDecimalPlaces>},    // 45
-      {{Ext(Key::Right)}, Run<FewerDecimalPlaces>},  // 46
-      {{KeyCode::Char(Key::Enter), KeyCode::Char('=')}, Run<Equals>},  // 47
-      {{KeyCode::Char(Key::Backspace)}, Run<DeleteLastCharacter>},     // 48
+      {{FKey(1)}, Run<HelpKey>},
+      {{ShiftFKey(1)}, Run<ExportTape>},
+      {{CtrlFKey(1)}, Recall},
+      {{FKey(2)}, Run<ClearTape>},
+      {{ShiftFKey(2)}, Run<ExchangeWithMemory>},
+      {{CtrlFKey(2)}, Recall},
+      {{FKey(3)}, Run<PrintTape>},
+      {{ShiftFKey(3)}, Run<LinearFit>},
+      {{CtrlFKey(3)}, Recall},
+      {{FKey(4)}, Run<ChangeSign>},
+      {{ShiftFKey(4)}, Run<ReciprocalKey>},
+      {{CtrlFKey(4)}, Recall},
+      {{FKey(5)}, Run<SquareRootKey>},
+      {{ShiftFKey(5)}, Run<SquareKey>},
+      {{CtrlFKey(5)}, Recall},
+      {{ShiftFKey(6)}, Run<PowerKey>},
+      {{FKey(6)}, Run<SineKey>},
+      {{CtrlFKey(6)}, Recall},
+      {{FKey(7)}, Run<CosineKey>},
+      {{ShiftFKey(7)}, Run<LoanPayment>},
+      {{ShiftFKey(8)}, Run<LoanBalance>},
+      {{FKey(8)}, Run<TangentKey>},
+      {{FKey(9)}, Run<CommonLogKey>},
+      {{ShiftFKey(9)}, Run<TapeMessage>},
+      {{FKey(10)}, Run<NaturalLogKey>},
+      {{ShiftFKey(10)}, Run<PiKey>},
+      {{CtrlFKey(10)}, Run<EditConstantRegisters>},
+      {{Ext(Key::End)}, Run<ScrollEnd>},
+      {{Ext(Key::Home)}, Run<ScrollHome>},
+      {{KeyCode::Char(Key::Space)}, Run<ScreenSaverKey>},
+      {Chars("Ss"), Run<EditSaverDelay>},
+      {Chars("1234567890"), Type},
+      {Chars(".EeDd"), Type},
+      {Chars("Mm"), Run<StoreInMemory>},
+      {Chars("Rr"), Run<RecallMemory>},
+      {Chars("Cc"), Run<ClearCalculation>},
+      {Chars("+"), AddOrSubtract},
+      {Chars("-"), AddOrSubtract},
+      {Chars("*Xx"), MultiplyOrDivide},
+      {{KeyCode::Char('/'), KeyCode::Char(Key::Divide)}, MultiplyOrDivide},
+      {{Ext(Key::Down)}, Run<ScrollDown>},
+      {{Ext(Key::PageUp)}, Run<ScrollPageUp>},
+      {{Ext(Key::PageDown)}, Run<ScrollPageDown>},
+      {{Ext(Key::Up)}, Run<ScrollUp>},
+      {{Ext(Key::Left)}, Run<MoreDecimalPlaces>},
+      {{Ext(Key::Right)}, Run<FewerDecimalPlaces>},
+      {{KeyCode::Char(Key::Enter), KeyCode::Char('=')}, Run<Equals>},
+      {{KeyCode::Char(Key::Backspace)}, Run<DeleteLastCharacter>},
   };
   return table;
 }

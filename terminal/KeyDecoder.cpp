@@ -1,9 +1,7 @@
 // Key decoding for the terminal console: the PC key codes of characters,
-// of curses key codes and of xterm, VT220, rxvt and Linux console escape
-// sequences, with their Shift, Ctrl and Alt forms.
+// of terminfo's function and named keys and of xterm, VT220, rxvt and Linux
+// console escape sequences, with their Shift, Ctrl and Alt forms.
 #include "terminal/KeyDecoder.h"
-
-#include <curses.h>
 
 #include <array>
 #include <vector>
@@ -259,65 +257,52 @@ KeyCode KeyFromCharacter(char32_t character) {
   return KeyCode::Char(static_cast<unsigned char>(code));
 }
 
-KeyCode KeyFromCursesCode(int code, const KeyboardLayout& layout) {
-  if (code >= KEY_F(1) && code <= KEY_F(63)) {
-    int n = code - KEY_F0;
-    if (n <= 10) return FunctionKey(n, 0);
-    if (layout.shiftedFunctionKeysAreF11) {
-      // Linux console and rxvt: F11-F20 are Shift+F1..F10, then rxvt's
-      // Shift+F11/F12, Ctrl+F1..F12.
-      if (n <= 22) return FunctionKey(n - 10, ShiftBit);
-      if (n <= 34) return FunctionKey(n - 22, CtrlBit);
-      return {};
-    }
-    // xterm numbering: 12 keys per modifier combination.
-    static constexpr int bitsOfGroup[] = {0,      ShiftBit,         CtrlBit, CtrlBit | ShiftBit,
-                                          AltBit, AltBit | ShiftBit};
-    int group = (n - 1) / 12;
-    return FunctionKey((n - 1) % 12 + 1, bitsOfGroup[group]);
+KeyCode KeyFromFunctionNumber(int n, const KeyboardLayout& layout) {
+  if (n < 1 || n > 63) return {};
+  if (n <= 10) return FunctionKey(n, 0);
+  if (layout.shiftedFunctionKeysAreF11) {
+    // Linux console and rxvt: F11-F20 are Shift+F1..F10, then rxvt's
+    // Shift+F11/F12, Ctrl+F1..F12.
+    if (n <= 22) return FunctionKey(n - 10, ShiftBit);
+    if (n <= 34) return FunctionKey(n - 22, CtrlBit);
+    return {};
   }
-  switch (code) {
-    case KEY_HOME:
-    case KEY_SHOME:
-    case KEY_FIND:
+  // xterm numbering: 12 keys per modifier combination.
+  static constexpr int bitsOfGroup[] = {0, ShiftBit, CtrlBit, CtrlBit | ShiftBit, AltBit, AltBit | ShiftBit};
+  int group = (n - 1) / 12;
+  return FunctionKey((n - 1) % 12 + 1, bitsOfGroup[group]);
+}
+
+KeyCode KeyFromNamedKey(NamedKey key) {
+  switch (key) {
+    case NamedKey::Home:
       return NavigationKey(Nav::Home, 0);
-    case KEY_END:
-    case KEY_SEND:
-    case KEY_SELECT:
+    case NamedKey::End:
       return NavigationKey(Nav::End, 0);
-    case KEY_PPAGE:
-    case KEY_SPREVIOUS:
+    case NamedKey::PageUp:
       return NavigationKey(Nav::PageUp, 0);
-    case KEY_NPAGE:
-    case KEY_SNEXT:
+    case NamedKey::PageDown:
       return NavigationKey(Nav::PageDown, 0);
-    case KEY_IC:
-    case KEY_SIC:
+    case NamedKey::Insert:
       return NavigationKey(Nav::Insert, 0);
-    case KEY_DC:
-    case KEY_SDC:
+    case NamedKey::Delete:
       return NavigationKey(Nav::Delete, 0);
-    case KEY_UP:
-    case KEY_SR:
+    case NamedKey::Up:
       return NavigationKey(Nav::Up, 0);
-    case KEY_DOWN:
-    case KEY_SF:
+    case NamedKey::Down:
       return NavigationKey(Nav::Down, 0);
-    case KEY_LEFT:
-    case KEY_SLEFT:
+    case NamedKey::Left:
       return NavigationKey(Nav::Left, 0);
-    case KEY_RIGHT:
-    case KEY_SRIGHT:
+    case NamedKey::Right:
       return NavigationKey(Nav::Right, 0);
-    case KEY_BACKSPACE:
+    case NamedKey::Backspace:
       return KeyCode::Char(Key::Backspace);
-    case KEY_ENTER:
+    case NamedKey::Enter:
       return KeyCode::Char(Key::Enter);
-    case KEY_BTAB:
+    case NamedKey::BackTab:
       return KeyCode::Extended(15);
-    default:
-      return {};
   }
+  return {};
 }
 
 KeyCode KeyFromEscapeSequence(std::string_view sequence, const KeyboardLayout& layout) {
@@ -411,11 +396,19 @@ void KeyDecoder::PushCharacter(char32_t character) {
   }
 }
 
-void KeyDecoder::PushCursesKey(int code, std::string_view bound) {
+void KeyDecoder::PushFunctionKey(int n) {
   if (Pending()) InputPaused();
-  KeyCode key = KeyFromCursesCode(code, layout_);
-  if (key.Empty() && !bound.empty()) key = KeyFromEscapeSequence(bound, layout_);
-  Emit(key);
+  Emit(KeyFromFunctionNumber(n, layout_));
+}
+
+void KeyDecoder::PushNamedKey(NamedKey key) {
+  if (Pending()) InputPaused();
+  Emit(KeyFromNamedKey(key));
+}
+
+void KeyDecoder::PushBoundString(std::string_view bound) {
+  if (Pending()) InputPaused();
+  Emit(KeyFromEscapeSequence(bound, layout_));
 }
 
 void KeyDecoder::InputPaused() {

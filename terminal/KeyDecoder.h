@@ -1,6 +1,7 @@
 // Turns what a terminal sends for a key into the PC KeyCode: characters
-// (UTF-8 already decoded to Unicode), the key codes curses recognised from
-// terminfo, and the raw escape sequences that terminfo does not describe.
+// (UTF-8 already decoded to Unicode), the keys a terminal library recognised
+// by their terminfo strings, and the raw escape sequences that terminfo does
+// not describe.
 #pragma once
 
 #include <deque>
@@ -21,18 +22,37 @@ struct KeyboardLayout {
 
 // The key of one typed character (a Unicode character): printable ASCII
 // and control codes as they are, 127 and 8 as Backspace (8), line feed as
-// Enter (13), other
-// characters as their code page 437 byte. Empty for NUL, Esc (which the
-// decoder handles) and characters code page 437 lacks.
+// Enter (13), other characters as their code page 437 byte. Empty for NUL,
+// Esc (which the decoder handles) and characters code page 437 lacks.
 KeyCode KeyFromCharacter(char32_t character);
 
-// The key of a curses key code (KEY_F(n), KEY_HOME, KEY_BACKSPACE, ...).
-// Empty when the code is no key of the PC keyboard (KEY_MOUSE, KEY_RESIZE)
-// or means different keys on different terminals: the keypad corners
-// KEY_A1 .. KEY_C3 (digits in application keypad mode, cursor keys
-// elsewhere) and the codes curses made up for terminfo's extended names.
-// Those are decoded from the string terminfo binds to them.
-KeyCode KeyFromCursesCode(int code, const KeyboardLayout& layout);
+// The keys besides the function keys that terminfo names and a terminal
+// library reports by name once it has recognised their strings.
+enum class NamedKey {
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  Up,
+  Down,
+  Left,
+  Right,
+  Backspace,
+  Enter,
+  BackTab
+};
+
+// The key of terminfo's function key n (kf1 .. kf63) under the layout:
+// F1-F10, then xterm's twelve keys for each modifier combination, or on
+// the Linux console and rxvt F11-F20 as Shift+F1..F10 and F23-F34 as
+// Ctrl+F1..F12. Empty for a number the layout gives no key.
+KeyCode KeyFromFunctionNumber(int n, const KeyboardLayout& layout);
+
+// The key of a named key: the PC's grey cursor and editing keys, Backspace,
+// Enter, and BackTab as Shift+Tab (NUL and scan code 15).
+KeyCode KeyFromNamedKey(NamedKey key);
 
 // The key of one complete escape sequence, ESC included ("\x1b[1;2P",
 // "\x1bOP", "\x1b[[A", "\x1b[15;5~"); empty when it is no known key.
@@ -47,9 +67,12 @@ class KeyDecoder {
 
   // One character read from the terminal.
   void PushCharacter(char32_t character);
-  // One key that curses recognised; bound is the string terminfo binds to
-  // it (may be empty), decoded when the code alone says nothing.
-  void PushCursesKey(int code, std::string_view bound = {});
+  // Keys the terminal library recognised by itself: function key n, a named
+  // key, or a key known only by the string terminfo binds to it (may be
+  // empty). Each first ends an ESC still waiting, as a pause would.
+  void PushFunctionKey(int n);
+  void PushNamedKey(NamedKey key);
+  void PushBoundString(std::string_view bound);
   // No more input came within the escape delay: a lone ESC is the Esc key,
   // ESC and one character an Alt key, a cut-off sequence is dropped.
   void InputPaused();

@@ -31,6 +31,7 @@
 #include "platform/DosPath.h"
 #include "platform/EndRequest.h"
 #include "platform/Failure.h"
+#include "terminal/CursesKeys.h"
 
 namespace quillpad {
 
@@ -413,16 +414,7 @@ void TerminalConsole::FetchInput() {
         Present();
         continue;
       }
-      if (KeyFromCursesCode(code, KeyboardLayout{}).Empty()) {
-        // A code that says little alone (a keypad corner) or one curses made
-        // up for terminfo's extended keys (kUP5, kDC3, ...): decode the
-        // string it stands for.
-        char* bound = keybound(code, 0);
-        decoder_.PushCursesKey(code, bound != nullptr ? bound : "");
-        std::free(bound);
-      } else {
-        decoder_.PushCursesKey(code);
-      }
+      PushCursesKey(decoder_, code, CursesBoundString);
       continue;
     }
     decoder_.PushCharacter(static_cast<char32_t>(character));

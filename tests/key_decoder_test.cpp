@@ -1,11 +1,15 @@
-// Key decoding: the terminal's characters, curses key codes and raw escape
-// sequences must come out as the PC key codes the programs test.
+// Key decoding: the terminal's characters, the keys curses recognised from
+// terminfo and raw escape sequences must come out as the PC key codes the
+// programs test.
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "terminal/CursesKeys.h"
 #include "terminal/KeyDecoder.h"
 
 namespace quillpad {
@@ -68,38 +72,94 @@ TEST(KeyDecoder, RawSequencesGiveTheirPcKeys) {
   }
 }
 
+// Hands one curses key code to a fresh decoder; boundStrings are the
+// strings terminfo binds to codes, and asked notes each code whose string
+// was looked up.
+std::vector<KeyCode> DecodeCursesKey(int code, KeyboardLayout layout = {},
+                                     const std::vector<std::pair<int, std::string>>& boundStrings = {},
+                                     std::vector<int>* asked = nullptr) {
+  KeyDecoder decoder(layout);
+  PushCursesKey(decoder, code, [&](int boundCode) {
+    if (asked != nullptr) asked->push_back(boundCode);
+    for (const auto& [known, bound] : boundStrings)
+      if (known == boundCode) return bound;
+    return std::string();
+  });
+  std::vector<KeyCode> keys;
+  while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+  return keys;
+}
+
+std::vector<KeyCode> Keys(const KeyCode& key) {
+  return key.Empty() ? std::vector<KeyCode>{} : std::vector{key};
+}
+
 TEST(KeyDecoder, ShiftedFunctionKeysOfTheLinuxConsole) {
   // There Shift+F1 and Shift+F2 send what is F11 and F12 elsewhere.
   KeyboardLayout linuxConsole{true};
   EXPECT_EQ(KeyFromEscapeSequence("\x1b[23~", linuxConsole), ShiftFKey(1));
   EXPECT_EQ(KeyFromEscapeSequence("\x1b[24~", linuxConsole), ShiftFKey(2));
   EXPECT_EQ(KeyFromEscapeSequence("\x1b[25~", linuxConsole), ShiftFKey(3));
-  EXPECT_EQ(KeyFromCursesCode(KEY_F(11), linuxConsole), ShiftFKey(1));
-  EXPECT_EQ(KeyFromCursesCode(KEY_F(13), linuxConsole), ShiftFKey(3));
-  EXPECT_EQ(KeyFromCursesCode(KEY_F(20), linuxConsole), ShiftFKey(10));
-  EXPECT_EQ(KeyFromCursesCode(KEY_F(23), linuxConsole), CtrlFKey(1));  // rxvt
+  const std::vector<std::pair<int, KeyCode>> cases = {
+      {11, ShiftFKey(1)},
+      {13, ShiftFKey(3)},
+      {20, ShiftFKey(10)},
+      // rxvt's Shift+F11/F12, then Ctrl+F1..F12
+      {21, Ext(135)},
+      {22, Ext(136)},
+      {23, CtrlFKey(1)},
+      {34, Ext(138)},
+      {35, KeyCode{}},
+  };
+  for (const auto& [n, key] : cases) {
+    EXPECT_EQ(KeyFromFunctionNumber(n, linuxConsole), key) << "F" << n;
+    EXPECT_EQ(DecodeCursesKey(KEY_F(n), linuxConsole), Keys(key)) << "KEY_F(" << n << ")";
+  }
+}
+
+TEST(KeyDecoder, FunctionNumbersGiveTheirPcKeys) {
+  const KeyboardLayout xterm{};
+  for (int n = 1; n <= 10; ++n) {
+    EXPECT_EQ(KeyFromFunctionNumber(n, xterm), FKey(n));
+    EXPECT_EQ(KeyFromFunctionNumber(n + 12, xterm), ShiftFKey(n));
+    EXPECT_EQ(KeyFromFunctionNumber(n + 24, xterm), CtrlFKey(n));
+    EXPECT_EQ(DecodeCursesKey(KEY_F(n), xterm), std::vector{FKey(n)});
+    EXPECT_EQ(DecodeCursesKey(KEY_F(n + 12), xterm), std::vector{ShiftFKey(n)});
+    EXPECT_EQ(DecodeCursesKey(KEY_F(n + 24), xterm), std::vector{CtrlFKey(n)});
+  }
+  // kf61 and kf63, the last that terminfo numbers: Alt+Shift+F1 and F3.
+  EXPECT_EQ(DecodeCursesKey(KEY_F(61), xterm), std::vector{Ext(104)});
+  EXPECT_EQ(DecodeCursesKey(KEY_F(63), xterm), std::vector{Ext(106)});
+  // Every number terminfo has gives a key; none past them.
+  for (int n = 1; n <= 63; ++n) EXPECT_FALSE(KeyFromFunctionNumber(n, xterm).Empty()) << "F" << n;
+  EXPECT_EQ(KeyFromFunctionNumber(0, xterm), KeyCode{});
+  EXPECT_EQ(KeyFromFunctionNumber(64, xterm), KeyCode{});
 }
 
 TEST(KeyDecoder, CursesCodesGiveTheirPcKeys) {
-  const KeyboardLayout xterm{};
-  for (int n = 1; n <= 10; ++n) {
-    EXPECT_EQ(KeyFromCursesCode(KEY_F(n), xterm), FKey(n));
-    EXPECT_EQ(KeyFromCursesCode(KEY_F(n + 12), xterm), ShiftFKey(n));
-    EXPECT_EQ(KeyFromCursesCode(KEY_F(n + 24), xterm), CtrlFKey(n));
-  }
   const std::vector<std::pair<int, KeyCode>> cases = {
       {KEY_HOME, Ext(Key::Home)},
+      {KEY_SHOME, Ext(Key::Home)},
+      {KEY_FIND, Ext(Key::Home)},
       {KEY_END, Ext(Key::End)},
+      {KEY_SEND, Ext(Key::End)},
+      {KEY_SELECT, Ext(Key::End)},
       {KEY_PPAGE, Ext(Key::PageUp)},
+      {KEY_SPREVIOUS, Ext(Key::PageUp)},
       {KEY_NPAGE, Ext(Key::PageDown)},
+      {KEY_SNEXT, Ext(Key::PageDown)},
       {KEY_IC, Ext(Key::Insert)},
+      {KEY_SIC, Ext(Key::Insert)},
       {KEY_DC, Ext(Key::Delete)},
+      {KEY_SDC, Ext(Key::Delete)},
       {KEY_UP, Ext(Key::Up)},
       {KEY_DOWN, Ext(Key::Down)},
       {KEY_LEFT, Ext(Key::Left)},
       {KEY_RIGHT, Ext(Key::Right)},
       {KEY_SR, Ext(Key::Up)},
+      {KEY_SF, Ext(Key::Down)},
       {KEY_SLEFT, Ext(Key::Left)},
+      {KEY_SRIGHT, Ext(Key::Right)},
       {KEY_BACKSPACE, Ch(Key::Backspace)},
       {KEY_ENTER, Ch(Key::Enter)},
       {KEY_BTAB, Ext(15)},
@@ -107,14 +167,60 @@ TEST(KeyDecoder, CursesCodesGiveTheirPcKeys) {
       {KEY_RESIZE, KeyCode{}},
       {KEY_B2, KeyCode{}},
   };
-  for (const auto& [code, key] : cases) EXPECT_EQ(KeyFromCursesCode(code, xterm), key) << keyname(code);
+  for (const auto& [code, key] : cases) {
+    // Without a string bound to it, a code that says nothing alone is no key.
+    EXPECT_EQ(DecodeCursesKey(code), Keys(key)) << keyname(code);
+  }
+}
+
+TEST(KeyDecoder, NamedKeysGiveTheirPcKeys) {
+  const std::vector<std::pair<NamedKey, KeyCode>> cases = {
+      {NamedKey::Home, Ext(Key::Home)},
+      {NamedKey::End, Ext(Key::End)},
+      {NamedKey::PageUp, Ext(Key::PageUp)},
+      {NamedKey::PageDown, Ext(Key::PageDown)},
+      {NamedKey::Insert, Ext(Key::Insert)},
+      {NamedKey::Delete, Ext(Key::Delete)},
+      {NamedKey::Up, Ext(Key::Up)},
+      {NamedKey::Down, Ext(Key::Down)},
+      {NamedKey::Left, Ext(Key::Left)},
+      {NamedKey::Right, Ext(Key::Right)},
+      {NamedKey::Backspace, Ch(Key::Backspace)},
+      {NamedKey::Enter, Ch(Key::Enter)},
+      {NamedKey::BackTab, Ext(15)},
+  };
+  for (const auto& [name, key] : cases) {
+    EXPECT_EQ(KeyFromNamedKey(name), key) << static_cast<int>(name);
+    KeyDecoder decoder;
+    decoder.PushNamedKey(name);
+    EXPECT_EQ(decoder.TakeKey(), key) << static_cast<int>(name);
+    EXPECT_FALSE(decoder.HasKey());
+  }
 }
 
 TEST(KeyDecoder, KeypadCornersAndMadeUpCodesAreDecodedFromTheirStrings) {
+  const std::vector<std::pair<int, std::string>> bound = {
+      {KEY_A1, "\x1bOw"},          // keypad 7 in application mode
+      {KEY_B2, "\x1b[G"},          // keypad 5 without Num Lock: nothing
+      {KEY_MAX + 7, "\x1b[1;5B"},  // kDN5
+  };
+  std::vector<int> asked;
+  EXPECT_EQ(DecodeCursesKey(KEY_A1, {}, bound, &asked), std::vector{Ch('7')});
+  EXPECT_EQ(DecodeCursesKey(KEY_B2, {}, bound, &asked), std::vector<KeyCode>{});
+  EXPECT_EQ(DecodeCursesKey(KEY_MAX + 7, {}, bound, &asked), std::vector{Ext(145)});
+  EXPECT_EQ(asked, (std::vector<int>{KEY_A1, KEY_B2, KEY_MAX + 7}));
+  // Codes that name their key alone are not looked up.
+  asked.clear();
+  DecodeCursesKey(KEY_F(1), {}, bound, &asked);
+  DecodeCursesKey(KEY_F(40), KeyboardLayout{true}, bound, &asked);
+  DecodeCursesKey(KEY_UP, {}, bound, &asked);
+  EXPECT_TRUE(asked.empty());
+
   KeyDecoder decoder;
-  decoder.PushCursesKey(KEY_A1, "\x1bOw");          // keypad 7 in application mode
-  decoder.PushCursesKey(KEY_B2, "\x1b[G");          // keypad 5 without Num Lock: nothing
-  decoder.PushCursesKey(KEY_MAX + 7, "\x1b[1;5B");  // kDN5
+  decoder.PushBoundString("\x1bOw");
+  decoder.PushBoundString("\x1b[G");
+  decoder.PushBoundString("");
+  decoder.PushBoundString("\x1b[1;5B");
   EXPECT_EQ(decoder.TakeKey(), Ch('7'));
   EXPECT_EQ(decoder.TakeKey(), Ext(145));
   EXPECT_FALSE(decoder.HasKey());
@@ -147,16 +253,34 @@ TEST(KeyDecoder, EscAloneAndEscBeforeOtherKeys) {
   EXPECT_EQ(Decode("\x1b"
                    "1"),
             std::vector<KeyCode>{Ext(120)});
+}
 
-  // A lone ESC waits for the pause; a key curses recognised ends it.
-  KeyDecoder decoder;
-  decoder.PushCharacter(27);
-  EXPECT_FALSE(decoder.HasKey());
-  EXPECT_TRUE(decoder.Pending());
-  EXPECT_FALSE(decoder.InsideSequence());
-  decoder.PushCursesKey(KEY_UP);
-  EXPECT_EQ(decoder.TakeKey(), Ch(Key::Esc));
-  EXPECT_EQ(decoder.TakeKey(), Ext(Key::Up));
+// A lone ESC waits for the pause; any key the terminal library recognised
+// ends it, even one that decodes to nothing.
+TEST(KeyDecoder, RecognisedKeysEndALoneEsc) {
+  const std::vector<std::pair<const char*, std::function<void(KeyDecoder&)>>> pushes = {
+      {"named key", [](KeyDecoder& d) { d.PushNamedKey(NamedKey::Up); }},
+      {"function key", [](KeyDecoder& d) { d.PushFunctionKey(2); }},
+      {"bound string", [](KeyDecoder& d) { d.PushBoundString("\x1b[1;5B"); }},
+      {"curses code", [](KeyDecoder& d) { PushCursesKey(d, KEY_UP, [](int) { return std::string(); }); }},
+      {"unknown code", [](KeyDecoder& d) { PushCursesKey(d, KEY_MOUSE, [](int) { return std::string(); }); }},
+  };
+  const std::vector<std::vector<KeyCode>> expected = {
+      {Ch(Key::Esc), Ext(Key::Up)}, {Ch(Key::Esc), FKey(2)}, {Ch(Key::Esc), Ext(145)},
+      {Ch(Key::Esc), Ext(Key::Up)}, {Ch(Key::Esc)},
+  };
+  for (std::size_t i = 0; i < pushes.size(); ++i) {
+    KeyDecoder decoder;
+    decoder.PushCharacter(27);
+    EXPECT_FALSE(decoder.HasKey());
+    EXPECT_TRUE(decoder.Pending());
+    EXPECT_FALSE(decoder.InsideSequence());
+    pushes[i].second(decoder);
+    EXPECT_FALSE(decoder.Pending()) << pushes[i].first;
+    std::vector<KeyCode> keys;
+    while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+    EXPECT_EQ(keys, expected[i]) << pushes[i].first;
+  }
 }
 
 TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoStrayKeys) {
