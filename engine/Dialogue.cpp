@@ -10,6 +10,8 @@
 #include "numbers/NumberText.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 #include "widgets/DateTime.h"
 
 namespace quillpad {
@@ -18,18 +20,10 @@ namespace {
 
 constexpr double EntryLimit = 9999999999.0;
 constexpr int MaxAnswerCharacters = 16;
-constexpr int DisplayRow = 13;
-constexpr int DisplayColumn = 30;
 constexpr unsigned char F4Scan = Key::F1 + 3;
 const KeyCode CancelKey = KeyCode::Char('C');
 const KeyCode EnterKey = KeyCode::Char(Key::Enter);
 
-void Redraw(CalcState& state) { RedrawTape(state, state.Tape.LineCount); }
-
-void BlankDisplay(CalcState& state, int width) {
-  state.console.MoveCursor(DisplayRow, DisplayColumn);
-  state.console.WriteText(std::string(static_cast<std::size_t>(width), ' '));
-}
 
 // "0"-"9" and ".": up to 16 characters while the value typed so far is
 // below the entry limit.
@@ -37,7 +31,7 @@ void TypeAnswerCharacter(CalcState& state, char c) {
   if (state.EntryLength >= MaxAnswerCharacters || !(state.XRegister < EntryLimit)) return;
   if (state.EntryLength == 0) {
     state.EntryBuffer = std::string(1, c);
-    BlankDisplay(state, 21);
+    Blank(state.console, Layout::DisplayLine);
   } else {
     state.EntryBuffer += c;
   }
@@ -55,7 +49,7 @@ void DeleteAnswerCharacter(CalcState& state) {
   if (state.EntryLength <= 0) return;
   --state.EntryLength;
   state.EntryBuffer.resize(static_cast<std::size_t>(state.EntryLength));
-  BlankDisplay(state, 20);
+  Blank(state.console, Layout::DisplayEntry);
   EchoEntry(state);
 }
 
@@ -69,7 +63,7 @@ void ToggleAnswerSign(CalcState& state) {
     state.EntryBuffer.insert(state.EntryBuffer.begin(), '-');
   }
   state.EntryLength = static_cast<int16_t>(state.EntryBuffer.size());
-  BlankDisplay(state, 20);
+  Blank(state.console, Layout::DisplayEntry);
   EchoEntry(state);
 }
 
@@ -93,16 +87,13 @@ void HandlePromptKey(CalcState& state) {
 
 void StartDialogue(CalcState& state) {
   Console& console = state.console;
-  console.SetColours(1, 7);
-  console.MoveCursor(1, 1);
-  console.WriteText(std::string(80, ' '));
-  console.MoveCursor(1, 2);
-  console.WriteText("<Esc> to cancel");
+  Blank(console, ColourRole::CommandBar, Layout::CommandBar);
+  Put(console, Layout::CommandBarText, "<Esc> to cancel");
 }
 
 void AddLabelLine(CalcState& state, std::string_view label) {
   AddTapeLine(state, std::string(label) + " **");
-  Redraw(state);
+  RedrawTapeAtEnd(state);
 }
 
 bool PromptStep(CalcState& state, std::string_view label) {
@@ -130,7 +121,7 @@ bool PromptStep(CalcState& state, std::string_view label) {
   }
   if (cancelRequested) {
     state.XRegister = xBefore;
-    Redraw(state);  // the display line shows the current result again
+    RedrawTapeAtEnd(state);  // the display line shows the current result again
   }
   return cancelRequested;
 }
@@ -146,7 +137,7 @@ double TakeAnswer(CalcState& state, AfterAnswer next) {
   RunStep(state, [&] { value = TextToNumber(answer); });
   state.console.TimerOn();
   AddTapeLine(state, answer + NoOp);
-  Redraw(state);
+  RedrawTapeAtEnd(state);
   if (next == AfterAnswer::Question) {
     state.XRegister = 0;
     state.Accumulator = 0;
@@ -159,7 +150,7 @@ void AddResultLine(CalcState& state, std::string_view suffix) {
   state.PendingOp = NoOp;
   AddTapeLine(state, FullLayoutLine(ShortNumberText(state.XRegister), suffix));
   state.Tape.TapeViewLine = state.Tape.LineCount;
-  Redraw(state);
+  RedrawTapeAtEnd(state);
 }
 
 void WriteResult(CalcState& state, double value, std::string_view suffix) {

@@ -10,6 +10,8 @@
 #include "numbers/NumberText.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -23,8 +25,6 @@ constexpr double OverflowLow = 1e-300;
 constexpr int MaxEntryCharacters = 14;
 constexpr int MaxWithExponentSign = 16;
 constexpr std::size_t ValueTextWidth = 17;
-constexpr int DisplayRow = 13;
-constexpr int DisplayColumn = 30;
 
 const std::string OverflowLine = std::string("  * Over Flow *  ") + ResultOp;
 const std::string DivisionByZeroLine = std::string("  * Error \xF6 0 *  ") + ResultOp;
@@ -53,8 +53,6 @@ void ClearCalculationState(CalcState& state) {
   state.ChainLength = 0;
   state.PendingOp = NoOp;
 }
-
-void Redraw(CalcState& state) { RedrawTape(state, state.Tape.LineCount); }
 
 // The operand line of an operator key, then the chain step.
 void OperatorKey(CalcState& state, const std::string& op, double xAfter) {
@@ -229,7 +227,7 @@ std::string ShortNumberText(double v) {
 }
 
 void EchoEntry(CalcState& state) {
-  state.console.MoveCursor(DisplayRow, 47 - state.EntryLength);
+  state.console.MoveCursor(Layout::DisplayLine.row, Layout::EntryEndColumn + 1 - state.EntryLength);
   state.console.WriteText(state.EntryBuffer + state.PendingOp);
 }
 
@@ -244,8 +242,7 @@ void EnterCharacter(CalcState& state, char key) {
   if (!EntryValue(state, text, value)) return;
 
   if (empty) {
-    state.console.MoveCursor(DisplayRow, DisplayColumn);
-    state.console.WriteText(std::string(21, ' '));
+    Blank(state.console, Layout::DisplayLine);
   }
   ++state.EntryLength;
   state.EntryBuffer = text;
@@ -259,8 +256,7 @@ void DeleteLastCharacter(CalcState& state) {
   state.EntryBuffer = state.EntryBuffer.substr(0, static_cast<std::size_t>(state.EntryLength));
   double value = 0;
   if (EntryValue(state, state.EntryBuffer, value)) state.XRegister = RoundToEightPlaces(value);
-  state.console.MoveCursor(DisplayRow, DisplayColumn);
-  state.console.WriteText(std::string(20, ' '));
+  Blank(state.console, Layout::DisplayEntry);
   EchoEntry(state);
 }
 
@@ -268,7 +264,7 @@ void ClearCalculation(CalcState& state) {
   ClearCalculationState(state);
   AddTapeLine(state, "----------------   C");
   state.Tape.TapeViewLine = state.Tape.LineCount;
-  Redraw(state);
+  RedrawTapeAtEnd(state);
 }
 
 void AddOrSubtractKey(CalcState& state, const std::string& op) {
@@ -279,7 +275,7 @@ void AddOrSubtractKey(CalcState& state, const std::string& op) {
     if (state.EntryLength + 1 <= MaxWithExponentSign && state.XRegister < EntryLimit) {
       state.EntryBuffer += op.back();
       ++state.EntryLength;
-      state.console.MoveCursor(DisplayRow, 47 - state.EntryLength);
+      state.console.MoveCursor(Layout::DisplayLine.row, Layout::EntryEndColumn + 1 - state.EntryLength);
       state.console.WriteText(state.EntryBuffer);
     }
     return;
@@ -328,13 +324,13 @@ void ApplyPendingOp(CalcState& state, const std::string& newOp) {
   if (result > OverflowHigh || (result > 0 && result < OverflowLow) || (result < 0 && result > -OverflowLow)) {
     ReportOverflow(state);
   }
-  Redraw(state);
+  RedrawTapeAtEnd(state);
 }
 
 void Equals(CalcState& state) {
   if (state.EntryLength != 0) {
     AddTapeLine(state, state.EntryBuffer + state.PendingOp);
-    Redraw(state);
+    RedrawTapeAtEnd(state);
   }
   // The reserved result line.
   AddTapeLine(state, "");
@@ -365,7 +361,7 @@ void Equals(CalcState& state) {
     state.Accumulator = x;
   }
   if (outcome == StepOutcome::Reported) {
-    Redraw(state);
+    RedrawTapeAtEnd(state);
     return;
   }
   if (outcome == StepOutcome::Failed && state.ChainLength == 0) return;  // reported
@@ -381,7 +377,7 @@ void Equals(CalcState& state) {
   state.Operand = 0;
   state.PendingOp = NoOp;
   ReplaceLastLine(state, RightAligned17(state.EntryBuffer) + ResultOp);
-  Redraw(state);
+  RedrawTapeAtEnd(state);
   AddBlankLine(state);
   state.EntryLength = 0;
   state.ChainLength = 0;
@@ -391,7 +387,7 @@ void ReportOverflow(CalcState& state) {
   AddBlankLine(state);
   ClearCalculationState(state);
   ReplaceLastLine(state, OverflowLine);
-  Redraw(state);
+  RedrawTapeAtEnd(state);
   AddBlankLine(state);
 }
 

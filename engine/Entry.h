@@ -40,7 +40,8 @@ void ReportOverflow(CalcState& state);
 // The division-by-zero line replacing the last line, and the cleared state.
 void ReportDivisionByZero(CalcState& state);
 
-// Writes the entry at row 13 so that it ends in column 46, then PendingOp.
+// Writes the entry on the display line so that it ends in the value's last
+// column, then PendingOp.
 void EchoEntry(CalcState& state);
 
 }  // namespace quillpad

@@ -103,7 +103,7 @@ void FunctionKey(CalcState& state, Function f) {
   const bool trigonometric = f == Function::Sine || f == Function::Cosine || f == Function::Tangent;
   AddTapeLine(state, operand.text + MarkOf(f));
   if (!trigonometric) state.Tape.TapeViewLine = state.Tape.LineCount;
-  RedrawTape(state, state.Tape.LineCount);
+  RedrawTapeAtEnd(state);
 
   if (f == Function::SquareRoot || trigonometric) {
     state.ChainLength = 0;
@@ -145,7 +145,7 @@ void RecordResult(CalcState& state) {
   state.Accumulator = state.XRegister;
   state.PendingOp = ResultOp;
   AddTapeLine(state, text + ResultOp);
-  RedrawTape(state, state.Tape.LineCount);
+  RedrawTapeAtEnd(state);
   state.Operand = 0;
   state.PendingOp = NoOp;
   AddBlankLine(state);

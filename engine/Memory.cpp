@@ -13,25 +13,22 @@
 #include "numbers/NumberText.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
 namespace {
 
-constexpr int DisplayRow = 13;
-constexpr int DisplayColumn = 30;
 const std::string MemoryMark = "  M";
 const std::string BlankLine(20, ' ');
-
-void Redraw(CalcState& state) { RedrawTape(state, state.Tape.LineCount); }
 
 // A key right after a result works on that result.
 void TakeDisplay(CalcState& state) { state.XRegister = state.Accumulator; }
 
-// The entry at row 13, right-aligned to end in column 46, then two blanks.
+// The entry right-aligned in the display line's value, then two blanks.
 void ShowEntryAsTyped(CalcState& state) {
-  state.console.MoveCursor(DisplayRow, DisplayColumn);
-  state.console.WriteText(RightAligned17(state.EntryBuffer) + "  ");
+  Put(state.console, Layout::DisplayValue, RightAligned17(state.EntryBuffer) + "  ");
 }
 
 // The common path of 1/x and x squared: the operand line with its mark,
@@ -58,7 +55,7 @@ void OneKeyFunction(CalcState& state, const std::string& mark, const std::functi
   state.EntryBuffer = text;
   AddTapeLine(state, state.EntryBuffer + mark);
   state.Tape.TapeViewLine = state.Tape.LineCount;
-  Redraw(state);
+  RedrawTapeAtEnd(state);
 
   state.XRegister = RoundToEightPlaces(result);
   state.EntryBuffer = ShortNumberText(state.XRegister);
@@ -66,7 +63,7 @@ void OneKeyFunction(CalcState& state, const std::string& mark, const std::functi
   state.Accumulator = state.XRegister;
   state.PendingOp = ResultOp;
   AddTapeLine(state, state.EntryBuffer + ResultOp);
-  Redraw(state);
+  RedrawTapeAtEnd(state);
 
   // XRegister stays at the result, so that Enter repeats it.
   state.Operand = 0;
@@ -88,7 +85,7 @@ void StoreInMemory(CalcState& state) {
   AddTapeLine(state, state.EntryBuffer + MemoryMark);
   state.Tape.TapeViewLine = state.Tape.LineCount;
   AddTapeLine(state, BlankLine);
-  Redraw(state);
+  RedrawTapeAtEnd(state);
   NoticeMemoryChanged(state);
 }
 
@@ -96,8 +93,7 @@ void RecallMemory(CalcState& state) {
   state.XRegister = RoundToEightPlaces(state.MemoryRegister);
   state.EntryBuffer = RightAligned17(ShortNumberText(state.MemoryRegister));
   state.EntryLength = static_cast<int16_t>(state.EntryBuffer.size());
-  state.console.MoveCursor(DisplayRow, DisplayColumn);
-  state.console.WriteText(state.EntryBuffer + state.PendingOp);
+  Put(state.console, Layout::DisplayValue, state.EntryBuffer + state.PendingOp);
 }
 
 void ExchangeWithMemory(CalcState& state) {
@@ -108,7 +104,7 @@ void ExchangeWithMemory(CalcState& state) {
   AddTapeLine(state, FullLayoutLine(state.EntryBuffer, MemoryMark));
   state.Tape.TapeViewLine = state.Tape.LineCount;
   AddTapeLine(state, BlankLine);
-  Redraw(state);
+  RedrawTapeAtEnd(state);
   // The former M counts as typed.
   state.EntryBuffer = ShortNumberText(state.XRegister);
   state.EntryLength = static_cast<int16_t>(state.EntryBuffer.size());
@@ -142,8 +138,7 @@ void ChangeSign(CalcState& state) {
     buffer = "-";
     state.EntryLength = 1;
   }
-  state.console.MoveCursor(DisplayRow, DisplayColumn);
-  state.console.WriteText(std::string(20, ' '));
+  Blank(state.console, Layout::DisplayEntry);
   double value = 0;
   if (RunStep(state, [&] { value = TextToNumber(buffer); })) state.XRegister = RoundToEightPlaces(value);
   EchoEntry(state);

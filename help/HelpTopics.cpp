@@ -3,6 +3,8 @@
 // superscripts n and 2).
 #include "help/HelpTopics.h"
 
+#include "widgets/Layout.h"
+
 namespace quillpad {
 
 namespace {
@@ -463,16 +465,21 @@ const HelpTopic& HelpTopicAt(int topic) {
   return Topics[static_cast<std::size_t>(topic - 1)];
 }
 
-int IndexRow(int topic) { return topic <= 13 ? topic + 6 : topic - 7; }
+int IndexRow(int topic) {
+  const Layout::Region& topics = Layout::HelpIndexTopics;
+  return topics.row + (topic <= topics.height ? topic : topic - topics.height) - 1;
+}
 
-int IndexColumn(int topic) { return topic <= 13 ? 12 : 40; }
+int IndexColumn(int topic) {
+  return topic <= Layout::HelpIndexTopics.height ? Layout::HelpIndexTopics.column : Layout::HelpIndexSecondColumn;
+}
 
 int TitleColumn(int topic) {
   std::string_view label = HelpTopicAt(topic).Label;
   std::size_t end = label.find_last_not_of(' ');
   int length = end == std::string_view::npos ? 0 : static_cast<int>(end + 1);
-  // floor(39 - L / 2) for whole L: an odd L loses the half.
-  return 39 - (length + 1) / 2;
+  // floor(centre - L / 2) for whole L: an odd L loses the half.
+  return Layout::HelpPageTitleCentre - (length + 1) / 2;
 }
 
 }  // namespace quillpad

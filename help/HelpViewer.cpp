@@ -7,6 +7,8 @@
 #include "help/HelpTopics.h"
 #include "platform/Failure.h"
 #include "widgets/DateTime.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -25,21 +27,18 @@ constexpr char RightTee = '\xB9';
 constexpr char TopTee = '\xCB';
 constexpr char BottomTee = '\xCA';
 
-void WriteAt(Console& console, int row, int column, std::string_view text, int fg, int bg) {
-  console.SetColours(fg, bg);
-  console.MoveCursor(row, column);
-  console.WriteText(text);
-}
 
 std::string Repeat(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
 
-// Rows 2 to 24 filled with full blocks in fg on 0: the coloured background.
-void PaintBackground(Console& console, int fg) {
-  for (int row = 2; row <= 24; ++row) WriteAt(console, row, 1, Repeat(FullBlock, 80), fg, 0);
+// The region filled with full blocks in role's colours.
+void Fill(Console& console, ColourRole role, const Layout::Region& region) {
+  for (int row = region.row; row <= region.LastRow(); ++row) {
+    Put(console, role, row, region.column, Repeat(FullBlock, region.width));
+  }
 }
 
-void WriteLabel(Console& console, int topic, int fg, int bg) {
-  WriteAt(console, IndexRow(topic), IndexColumn(topic), HelpTopicAt(topic).Label, fg, bg);
+void WriteLabel(Console& console, int topic, ColourRole role) {
+  Put(console, role, IndexRow(topic), IndexColumn(topic), HelpTopicAt(topic).Label);
 }
 
 // One poll of a waiting loop: the key (maybe empty) after the date and time
@@ -62,27 +61,28 @@ bool IsFileLocationFailure(int kind) {
 
 [[noreturn]] void EndWithMessage(Console& console, const std::string& message) {
   console.ClearScreen();
-  console.MoveCursor(1, 1);
-  console.WriteText(message);
-  console.MoveCursor(2, 1);
+  Put(console, Layout::Home, message);
+  console.MoveCursor(Layout::Home.row + 1, Layout::Home.column);
   throw ProgramExit{message, 1};
 }
 
 }  // namespace
 
 void DrawStatusBar(Console& console) {
-  console.MoveCursor(25, 1, false);
-  WriteAt(console, 25, 1, Repeat(' ', 80), 15, 4);
-  WriteAt(console, 25, 38, "QUILLPAD", 15, 4);
+  console.MoveCursor(Layout::StatusBar.row, Layout::StatusBar.column, false);
+  Blank(console, ColourRole::StatusBar, Layout::StatusBar);
+  Put(console, ColourRole::StatusBar, Layout::HelpTitle, "QUILLPAD");
 }
 
 void DrawHelpIndex(Console& console, const HelpViewerState& state) {
-  WriteAt(console, 1, 1, Repeat(' ', 80), 1, 7);
-  WriteAt(console, 1, 2, "<Esc> Return to QUILLPAD", 1, 7);
-  WriteAt(console, 1, 45, "Use arrow keys to select help topic", 1, 7);
-  PaintBackground(console, 14);
+  Blank(console, ColourRole::HelpCommandBar, Layout::HelpCommandBar);
+  Put(console, ColourRole::HelpCommandBar, Layout::HelpCommandLeft, "<Esc> Return to QUILLPAD");
+  Put(console, ColourRole::HelpCommandBar, Layout::HelpIndexCommandRight, "Use arrow keys to select help topic");
+  Fill(console, ColourRole::HelpIndexBackground, Layout::HelpBackground);
 
-  // The box covers columns 10 to 69: a blank, the frame, a blank.
+  // The box: a blank, the frame with a wall between the two columns of
+  // topics under the title row, a blank.
+  const Layout::Region& box = Layout::HelpIndexBox;
   auto boxRow = [&](int row, char left, char fill, char middle, char right) {
     std::string text = " ";
     text += left;
@@ -91,20 +91,23 @@ void DrawHelpIndex(Console& console, const HelpViewerState& state) {
     text += Repeat(fill, 28);
     text += right;
     text += ' ';
-    WriteAt(console, row, 10, text, 4, 2);
+    Put(console, ColourRole::HelpIndexBox, row, box.column, text);
   };
-  WriteAt(console, 4, 10, std::string(" ") + TopLeft + Repeat(Horizontal, 56) + TopRight + " ", 4, 2);
-  WriteAt(console, 5, 10, std::string(" ") + Vertical + Repeat(' ', 56) + Vertical + " ", 4, 2);
-  boxRow(6, LeftTee, Horizontal, TopTee, RightTee);
-  for (int row = 7; row <= 19; ++row) boxRow(row, Vertical, ' ', Vertical, Vertical);
-  boxRow(20, BottomLeft, Horizontal, BottomTee, BottomRight);
-  WriteAt(console, 5, 30, "QUILLPAD HELP INDEX", 4, 2);
+  const int inner = box.width - 4;
+  Put(console, ColourRole::HelpIndexBox, box.row, box.column,
+      std::string(" ") + TopLeft + Repeat(Horizontal, inner) + TopRight + " ");
+  Put(console, ColourRole::HelpIndexBox, box.row + 1, box.column,
+      std::string(" ") + Vertical + Repeat(' ', inner) + Vertical + " ");
+  boxRow(box.row + 2, LeftTee, Horizontal, TopTee, RightTee);
+  for (int row = box.row + 3; row < box.LastRow(); ++row) boxRow(row, Vertical, ' ', Vertical, Vertical);
+  boxRow(box.LastRow(), BottomLeft, Horizontal, BottomTee, BottomRight);
+  Put(console, ColourRole::HelpIndexBox, Layout::HelpIndexTitle, "QUILLPAD HELP INDEX");
 
-  for (int row = 5; row <= 21; ++row) WriteAt(console, row, 8, Repeat(FullBlock, 2), 0, 2);
-  WriteAt(console, 21, 10, Repeat(FullBlock, 58), 0, 2);
+  Fill(console, ColourRole::HelpIndexShadow, Layout::HelpIndexShadowSide);
+  Fill(console, ColourRole::HelpIndexShadow, Layout::HelpIndexShadowBottom);
 
-  for (int topic = 1; topic <= HelpTopicCount; ++topic) WriteLabel(console, topic, 0, 2);
-  WriteLabel(console, state.SelectedTopic, 10, 0);
+  for (int topic = 1; topic <= HelpTopicCount; ++topic) WriteLabel(console, topic, ColourRole::HelpIndexShadow);
+  WriteLabel(console, state.SelectedTopic, ColourRole::HelpSelectedTopic);
 }
 
 void MoveSelection(Console& console, HelpViewerState& state, const KeyCode& key) {
@@ -119,40 +122,44 @@ void MoveSelection(Console& console, HelpViewerState& state, const KeyCode& key)
       break;
     case Key::Left:
     case Key::Right:
-      topic = topic <= 13 ? topic + 13 : topic - 13;
+      topic = topic <= Layout::HelpIndexTopics.height ? topic + Layout::HelpIndexTopics.height
+                                                     : topic - Layout::HelpIndexTopics.height;
       break;
     default:
       return;
   }
-  WriteLabel(console, state.SelectedTopic, 0, 2);
+  WriteLabel(console, state.SelectedTopic, ColourRole::HelpIndexShadow);
   state.SelectedTopic = static_cast<int16_t>(topic);
-  WriteLabel(console, state.SelectedTopic, 10, 0);
+  WriteLabel(console, state.SelectedTopic, ColourRole::HelpSelectedTopic);
 }
 
 void DrawHelpPage(Console& console, int topic) {
-  WriteAt(console, 1, 1, Repeat(' ', 80), 1, 7);
-  WriteAt(console, 1, 2, "<Esc> return to QUILLPAD", 1, 7);
-  WriteAt(console, 1, 52, "<Enter> return to help index", 1, 7);
-  PaintBackground(console, 11);
+  Blank(console, ColourRole::HelpCommandBar, Layout::HelpCommandBar);
+  Put(console, ColourRole::HelpCommandBar, Layout::HelpCommandLeft, "<Esc> return to QUILLPAD");
+  Put(console, ColourRole::HelpCommandBar, Layout::HelpPageCommandRight, "<Enter> return to help index");
+  Fill(console, ColourRole::HelpPageBackground, Layout::HelpBackground);
 
-  // The box covers columns 8 to 71: a blank, the frame, a blank.
+  // The box: a blank, the frame with a rule under the title row, a blank.
+  const Layout::Region& box = Layout::HelpPageBox;
   auto boxRow = [&](int row, char left, char fill, char right) {
-    WriteAt(console, row, 8, std::string(" ") + left + Repeat(fill, 60) + right + " ", 4, 3);
+    Put(console, ColourRole::HelpPageBox, row, box.column,
+        std::string(" ") + left + Repeat(fill, box.width - 4) + right + " ");
   };
-  boxRow(4, TopLeft, Horizontal, TopRight);
-  boxRow(5, Vertical, ' ', Vertical);
-  boxRow(6, LeftTee, Horizontal, RightTee);
-  for (int row = 7; row <= 21; ++row) boxRow(row, Vertical, ' ', Vertical);
-  boxRow(22, BottomLeft, Horizontal, BottomRight);
+  boxRow(box.row, TopLeft, Horizontal, TopRight);
+  boxRow(box.row + 1, Vertical, ' ', Vertical);
+  boxRow(box.row + 2, LeftTee, Horizontal, RightTee);
+  for (int row = box.row + 3; row < box.LastRow(); ++row) boxRow(row, Vertical, ' ', Vertical);
+  boxRow(box.LastRow(), BottomLeft, Horizontal, BottomRight);
 
-  for (int row = 5; row <= 23; ++row) WriteAt(console, row, 6, Repeat(FullBlock, 2), 1, 3);
-  WriteAt(console, 23, 8, Repeat(FullBlock, 62), 1, 3);
+  Fill(console, ColourRole::HelpPageShadow, Layout::HelpPageShadowSide);
+  Fill(console, ColourRole::HelpPageShadow, Layout::HelpPageShadowBottom);
 
   const HelpTopic& page = HelpTopicAt(topic);
-  WriteAt(console, 5, TitleColumn(topic), page.Label, 0, 3);
+  Put(console, ColourRole::HelpPageTitle, box.row + 1, TitleColumn(topic), page.Label);
+  const Layout::Region& lines = Layout::HelpPageText;
   for (int line = 1; line <= HelpPageLines; ++line) {
     std::string_view text = page.Lines[static_cast<std::size_t>(line - 1)];
-    if (!text.empty()) WriteAt(console, line + 6, 11, text, 1, 3);
+    if (!text.empty()) Put(console, ColourRole::HelpPageText, lines.row + line - 1, lines.column, text);
   }
 }
 
@@ -172,7 +179,7 @@ void StartCalculator(Console& console, HelpViewerState& state) {
   // A terminal that went away answers Esc: end quietly instead of starting
   // the calculator on a terminal that nobody sees.
   if (console.HangupRequested()) throw ProgramExit{};
-  console.SetColours(7, 0);
+  SetColours(console, ColourRole::PlainText);
   // A failure of another kind gets one more start from the same directory;
   // a second one ends the help viewer with a plain message.
   int otherFailures = 0;

@@ -8,6 +8,8 @@
 #include "numbers/NumberText.h"
 #include "screen/MainScreen.h"
 #include "widgets/FieldEditor.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -16,16 +18,20 @@ void RecallConstant(CalcState& state, int n) {
   const double value = state.ConstantRegisters[n];
   state.XRegister = RoundToEightPlaces(value);
   std::string text = std::string(20, ' ') + ShortNumberText(value);
-  state.EntryBuffer = text.substr(text.size() - 17);
-  state.EntryLength = 17;
-  state.console.MoveCursor(13, 30);
-  state.console.WriteText(state.EntryBuffer + state.PendingOp);
+  constexpr int width = Layout::DisplayValue.width;
+  state.EntryBuffer = text.substr(text.size() - width);
+  state.EntryLength = width;
+  Put(state.console, Layout::DisplayValue, state.EntryBuffer + state.PendingOp);
 }
 
 namespace {
 
-constexpr int16_t FieldColumn = 13;
-constexpr int16_t FieldWidth = 12;
+constexpr Layout::Region Fields = Layout::ConstantFields;
+constexpr int16_t FieldColumn = Fields.column;
+constexpr int16_t FieldWidth = Fields.width;
+
+// The row of register n's field.
+int FieldRow(int n) { return Fields.row + n - 1; }
 
 // The number-to-text form without its leading blanks.
 std::string RegisterText(double value) {
@@ -38,12 +44,9 @@ std::string RegisterText(double value) {
 
 void EditConstantRegisters(CalcState& state) {
   Console& console = state.console;
-  console.SetColours(1, 7);
+  Blank(console, ColourRole::CommandBar, Layout::CommandBar);
   console.TimerOff();
-  console.MoveCursor(1, 1);
-  console.WriteText(std::string(80, ' '));
-  console.MoveCursor(1, 2);
-  console.WriteText("<Esc> to SAVE changes and return to the calculator");
+  Put(console, Layout::CommandBarText, "<Esc> to SAVE changes and return to the calculator");
 
   int16_t current = 1;
   int16_t column = FieldColumn;
@@ -57,12 +60,10 @@ void EditConstantRegisters(CalcState& state) {
     std::string text = RegisterText(state.ConstantRegisters[edited]);
     if (text.size() > FieldWidth) spilled = true;
     mode = NumericMode;
-    int16_t row = static_cast<int16_t>(current + 3);
+    int16_t row = static_cast<int16_t>(FieldRow(current));
     FieldEditor(console, current, row, column, width, mode, text);
 
-    console.SetColours(11, 1);
-    console.MoveCursor(edited + 3, FieldColumn);
-    console.WriteText(std::string(FieldWidth, ' '));
+    Blank(console, ColourRole::RegisterValue, Layout::Region{FieldRow(edited), FieldColumn, FieldWidth});
     // The field's first 12 characters are its value. A longer text can only
     // be the register's own wide form (typing never lengthens it past the
     // field): cutting that, as 12345678901234 or 1.5D+20, would change the
@@ -70,24 +71,18 @@ void EditConstantRegisters(CalcState& state) {
     const std::string valueText = text.size() > FieldWidth ? text : text.substr(0, FieldWidth);
     double value = 0;
     if (RunStep(state, [&] { value = TextToNumber(valueText); })) state.ConstantRegisters[edited] = value;
-    console.SetColours(11, 1);
-    console.MoveCursor(edited + 3, FieldColumn);
-    console.WriteText(text.substr(0, FieldWidth));
+    Put(console, ColourRole::RegisterValue, FieldRow(edited), FieldColumn, text.substr(0, FieldWidth));
 
     if (current == 7) current = 1;
     if (current == 0) current = 6;
-    console.MoveCursor(current + 3, FieldColumn, true, 9, 10);
+    console.MoveCursor(FieldRow(current), FieldColumn, true, 9, 10);
   } while (mode != LeftByEsc);
 
   if (spilled) {
     // Cells beside the constant box were written over: the gap between the
     // boxes gets its start-up blank back and the whole screen is drawn
     // again, which also ends an entry in progress.
-    console.SetColours(1, 0);
-    for (int row = 4; row <= 9; ++row) {
-      console.MoveCursor(row, 25);
-      console.WriteText(std::string(29, ' '));
-    }
+    Blank(console, ColourRole::EmptyScreen, Layout::ConstantSpill);
     DrawMainScreen(state);
   } else {
     DrawRegisterBoxes(state);

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "tape/TapeWindow.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -51,10 +53,8 @@ void FewerDecimalPlaces(CalcState& state) {
 void ShowDecimalSample(CalcState& state) {
   SetDecimalPlaces(state, state.DecimalPlaces);
   Console& console = state.console;
-  console.SetColours(0, 7);
-  console.MoveCursor(4, 65);
-  console.WriteText(state.DecimalSample);
-  console.SetColours(1, 7);
+  Put(console, ColourRole::DecimalSample, Layout::DecimalSample, state.DecimalSample);
+  SetColours(console, ColourRole::DisplayLine);
   RedrawTape(state, state.Tape.TapeViewLine);
 }
 

@@ -8,6 +8,8 @@
 
 #include "numbers/NumberText.h"
 #include "tape/TapeWindow.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -55,16 +57,6 @@ std::string TrimmedNumberText(double value) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-void Put(Console& console, int row, int column, std::string_view text) {
-  console.MoveCursor(row, column);
-  console.WriteText(text);
-}
-
-void Put(Console& console, int fg, int bg, int row, int column, std::string_view text) {
-  console.SetColours(fg, bg);
-  Put(console, row, column, text);
-}
-
 // A single-lined box edge of width cells: the corners around width - 2 of
 // the double horizontal.
 std::string TopEdge(int width) { return DownRight1 + Run(width - 2, DHorizontal) + DownLeft1; }
@@ -84,20 +76,27 @@ std::string KeypadRule(char left, const std::string& middle, char right) {
 // Three double horizontals followed by c.
 std::string Cell3(char c) { return Run(3, DHorizontal) + c; }
 
-// One key of the keypad: its text in its colour on cyan.
-void DrawKey(Console& console, int fg, int row, int column, std::string_view text) {
-  Put(console, fg, 3, row, column, text);
+// Key number key (from 0) of key row keyRow (from 0) of the keypad.
+Layout::Point KeyAt(int keyRow, int key) {
+  return {Layout::Keys.row + Layout::KeyRowStep * keyRow, Layout::Keys.column + Layout::KeyColumnStep * key};
 }
 
-// The walls and separators of a key row, in 1 on 3.
-void KeyRowFrame(Console& console, int row, bool wideZero) {
-  console.SetColours(1, 3);
-  Put(console, row, 27, std::string{' ', DVertical, ' ', DVertical});
-  Put(console, row, 34, std::string(1, DVertical));
-  if (!wideZero) Put(console, row, 38, std::string(1, DVertical));
-  Put(console, row, 42, std::string(1, DVertical));
-  Put(console, row, 46, std::string(1, DVertical));
-  Put(console, row, 50, std::string{DVertical, ' ', DVertical, ' '});
+// One key of the keypad: its text in its role's colours.
+void DrawKey(Console& console, ColourRole role, int keyRow, int key, std::string_view text) {
+  Put(console, role, KeyAt(keyRow, key), text);
+}
+
+// The walls and separators of key row keyRow; the wide zero takes the
+// place of the separator after the second key.
+void KeyRowFrame(Console& console, int keyRow, bool wideZero) {
+  const int row = KeyAt(keyRow, 0).row;
+  SetColours(console, ColourRole::Keypad);
+  Put(console, row, Layout::Keypad.column, std::string{' ', DVertical, ' ', DVertical});
+  for (int key = 0; key < 4; ++key) {
+    if (wideZero && key == 1) continue;
+    Put(console, row, KeyAt(keyRow, key).column + 3, std::string(1, DVertical));
+  }
+  Put(console, row, Layout::Keys.LastColumn() + 1, std::string{DVertical, ' ', DVertical, ' '});
 }
 
 }  // namespace
@@ -106,48 +105,53 @@ void DrawMainScreen(CalcState& state) {
   Console& console = state.console;
   state.Notices.MemoryChanged = WriteMemoryBox;
   state.Notices.DialogueEnded = DrawCommandBar;
-  Put(console, 15, 4, 25, 1, Blanks(80));
-  Put(console, 25, 34, state.TitleText);
-  Put(console, 1, 7, 13, 30, Blanks(21));
-  RedrawTape(state, state.Tape.LineCount);
+  Blank(console, ColourRole::StatusBar, Layout::StatusBar);
+  Put(console, Layout::Title, state.TitleText);
+  Blank(console, ColourRole::DisplayLine, Layout::DisplayLine);
+  RedrawTapeAtEnd(state);
   DrawRegisterBoxes(state);
   DrawKeypad(state);
   DrawDecimalPanel(state);
-  console.SetColours(1, 7);
+  SetColours(console, ColourRole::DisplayLine);
 }
 
 void DrawCommandBar(CalcState& state) {
   Console& console = state.console;
-  Put(console, 1, 7, 1, 1, Blanks(80));
-  Put(console, 1, 2, "<Ctrl+F10> = to change constant registers");
-  Put(console, 1, 68, "<Esc> = Quit");
-  console.MoveCursor(1, 1, false);
+  Blank(console, ColourRole::CommandBar, Layout::CommandBar);
+  Put(console, Layout::CommandBarText, "<Ctrl+F10> = to change constant registers");
+  Put(console, Layout::CommandBarQuit, "<Esc> = Quit");
+  console.MoveCursor(Layout::Home.row, Layout::Home.column, false);
 }
 
 void DrawRegisterBoxes(CalcState& state) {
   Console& console = state.console;
 
   // Constant box: frame and labels, then the six values.
-  console.SetColours(15, 1);
-  Put(console, 3, 1,
+  const Layout::Region& box = Layout::ConstantBox;
+  const Layout::Region& fields = Layout::ConstantFields;
+  SetColours(console, ColourRole::RegisterBox);
+  Put(console, box.row, box.column,
       DownRight1 + Run(2, DHorizontal) + " Constant Registers" + Run(2, DHorizontal) + DownLeft1);
   for (int n = 1; n <= 6; ++n) {
-    Put(console, n + 3, 1, BoxRow("<Ctrl+F" + std::to_string(n) + "> = ", 23));
+    Put(console, box.row + n, box.column, BoxRow("<Ctrl+F" + std::to_string(n) + "> = ", box.width - 2));
   }
-  Put(console, 10, 1, BottomEdge(25));
-  console.SetColours(11, 1);
+  Put(console, box.LastRow(), box.column, BottomEdge(box.width));
+  SetColours(console, ColourRole::RegisterValue);
   for (int n = 1; n <= 6; ++n) {
-    Put(console, n + 3, 13, TrimmedNumberText(state.ConstantRegisters[n]).substr(0, 12));
+    Put(console, fields.row + n - 1, fields.column,
+        TrimmedNumberText(state.ConstantRegisters[n]).substr(0, fields.width));
   }
 
-  // M box: the value in the plain printing form, kept on row 9 and cut
-  // after column 77.
-  Put(console, 15, 1, 8, 55, TopEdge(26));
-  Put(console, 9, 55, std::string(1, Vertical) + " M = ");
-  Put(console, 0, 7, 9, 61, Blanks(17));
-  Put(console, 9, 61, (NumberToText(state.MemoryRegister) + " ").substr(0, 17));
-  Put(console, 15, 1, 9, 78, std::string("  ") + Vertical);
-  Put(console, 10, 55, BottomEdge(26));
+  // M box: the value in the plain printing form, kept on its row and cut
+  // after the value's last column.
+  const Layout::Region& mBox = Layout::MemoryBox;
+  const Layout::Region& value = Layout::MemoryValue;
+  Put(console, ColourRole::RegisterBox, mBox, TopEdge(mBox.width));
+  Put(console, value.row, mBox.column, std::string(1, Vertical) + " M = ");
+  Blank(console, ColourRole::MemoryValue, value);
+  Put(console, value.row, value.column, (NumberToText(state.MemoryRegister) + " ").substr(0, value.width));
+  Put(console, ColourRole::RegisterBox, Layout::MemoryBoxEnd, std::string("  ") + Vertical);
+  Put(console, mBox.LastRow(), mBox.column, BottomEdge(mBox.width));
 
   DrawLegendBoxes(state);
 }
@@ -171,117 +175,125 @@ void DrawLegendBoxes(CalcState& state) {
       "<Shift+F9>  = Message",
       "<Shift+F10> = PI"};
 
-  console.SetColours(7, 1);
-  Put(console, 12, 1, TopEdge(25));
-  for (int i = 0; i < 10; ++i) Put(console, 13 + i, 1, BoxRow(leftTexts[i], 23));
-  Put(console, 23, 1, BottomEdge(25));
+  SetColours(console, ColourRole::LegendBox);
+  const Layout::Region& left = Layout::LeftLegend;
+  Put(console, left.row, left.column, TopEdge(left.width));
+  for (int i = 0; i < 10; ++i) Put(console, left.row + 1 + i, left.column, BoxRow(leftTexts[i], left.width - 2));
+  Put(console, left.LastRow(), left.column, BottomEdge(left.width));
 
-  Put(console, 12, 55, TopEdge(26));
-  for (int i = 0; i < 10; ++i) Put(console, 13 + i, 55, BoxRow(rightTexts[i], 24));
-  Put(console, 23, 55, BottomEdge(26));
+  const Layout::Region& right = Layout::RightLegend;
+  Put(console, right.row, right.column, TopEdge(right.width));
+  for (int i = 0; i < 10; ++i) {
+    Put(console, right.row + 1 + i, right.column, BoxRow(rightTexts[i], right.width - 2));
+  }
+  Put(console, right.LastRow(), right.column, BottomEdge(right.width));
 
-  console.SetColours(11, 1);
+  SetColours(console, ColourRole::RegisterValue);
 }
 
 void DrawKeypad(CalcState& state) {
   DrawCommandBar(state);
   Console& console = state.console;
+  const Layout::Region& pad = Layout::Keypad;
+  const Layout::Region& tape = Layout::TapeWindow;
 
   // Outer frame, the arrows at the tape window's corners and the walls
   // beside the display line.
-  console.SetColours(1, 3);
-  Put(console, 3, 27, std::string{' ', DDownRight} + Run(23, DHorizontal) + std::string{DDownLeft, ' '});
-  for (int row : {4, 11}) {
-    const char arrow = row == 4 ? UpArrow : DownArrow;
-    Put(console, 1, 3, row, 27, std::string{' ', DVertical});
-    Put(console, 7, 0, row, 29, std::string(1, arrow));
-    Put(console, 7, 0, row, 51, std::string(1, arrow));
-    Put(console, 1, 3, row, 52, std::string{DVertical, ' '});
+  SetColours(console, ColourRole::Keypad);
+  Put(console, pad.row, pad.column, std::string{' ', DDownRight} + Run(pad.width - 4, DHorizontal) + std::string{DDownLeft, ' '});
+  for (int row : {tape.row, tape.LastRow()}) {
+    const char arrow = row == tape.row ? UpArrow : DownArrow;
+    Put(console, ColourRole::Keypad, row, pad.column, std::string{' ', DVertical});
+    Put(console, ColourRole::TapeArrow, row, Layout::TapeGauge.column, std::string(1, arrow));
+    Put(console, ColourRole::TapeArrow, row, Layout::TapeGaugeRightColumn, std::string(1, arrow));
+    Put(console, ColourRole::Keypad, row, Layout::TapeGaugeRightColumn + 1, std::string{DVertical, ' '});
   }
-  Put(console, 12, 27, std::string{' ', DTeeRight} + Run(23, DHorizontal) + std::string{DTeeLeft, ' '});
-  Put(console, 13, 27, std::string{' ', DVertical, ' '});
-  Put(console, 13, 51, std::string{' ', DVertical, ' '});
+  Put(console, Layout::TapeWindowRule, pad.column,
+      std::string{' ', DTeeRight} + Run(pad.width - 4, DHorizontal) + std::string{DTeeLeft, ' '});
+  Put(console, Layout::DisplayLine.row, pad.column, std::string{' ', DVertical, ' '});
+  Put(console, Layout::DisplayLine.row, Layout::DisplayLine.LastColumn() + 1, std::string{' ', DVertical, ' '});
 
   // The key grid.
+  const auto ruleRow = [](int n) { return Layout::KeyGrid.row + Layout::KeyRowStep * n; };
   const std::string fourCross = Cell3(DCross) + Cell3(DCross) + Cell3(DCross) + Cell3(DCross);
-  Put(console, 14, 27,
+  Put(console, ruleRow(0), pad.column,
       KeypadRule(DDownRight, Cell3(DTeeDown) + Cell3(DTeeDown) + Cell3(DTeeDown) + Cell3(DTeeDown) +
                                  Run(3, DHorizontal),
                  DDownLeft));
-  Put(console, 16, 27, KeypadRule(DTeeRight, fourCross + Run(3, DHorizontal), DTeeLeft));
-  Put(console, 18, 27, KeypadRule(DTeeRight, fourCross + Run(3, DHorizontal), DTeeLeft));
-  Put(console, 20, 27,
+  Put(console, ruleRow(1), pad.column, KeypadRule(DTeeRight, fourCross + Run(3, DHorizontal), DTeeLeft));
+  Put(console, ruleRow(2), pad.column, KeypadRule(DTeeRight, fourCross + Run(3, DHorizontal), DTeeLeft));
+  Put(console, ruleRow(3), pad.column,
       KeypadRule(DTeeRight, Cell3(DCross) + Cell3(DTeeUp) + Cell3(DCross) + Cell3(DCross) +
                                 Run(3, DHorizontal),
                  DTeeLeft));
-  Put(console, 22, 27,
+  Put(console, ruleRow(4), pad.column,
       KeypadRule(DUpRight, Cell3(DTeeUp) + Run(7, DHorizontal) + DTeeUp + Cell3(DTeeUp) +
                                Run(3, DHorizontal),
                  DUpLeft));
-  Put(console, 23, 27, std::string{' ', DUpRight} + Run(23, DHorizontal) + std::string{DUpLeft, ' '});
+  Put(console, pad.LastRow(), pad.column, std::string{' ', DUpRight} + Run(pad.width - 4, DHorizontal) + std::string{DUpLeft, ' '});
 
   // The keys: digits in black, C M R in grey, operators and = in red.
-  KeyRowFrame(console, 15, false);
-  DrawKey(console, 8, 15, 31, " C ");
-  DrawKey(console, 0, 15, 35, " 7 ");
-  DrawKey(console, 0, 15, 39, " 8 ");
-  DrawKey(console, 0, 15, 43, " 9 ");
-  DrawKey(console, 4, 15, 47, " X ");
+  KeyRowFrame(console, 0, false);
+  DrawKey(console, ColourRole::CommandKey, 0, 0, " C ");
+  DrawKey(console, ColourRole::DigitKey, 0, 1, " 7 ");
+  DrawKey(console, ColourRole::DigitKey, 0, 2, " 8 ");
+  DrawKey(console, ColourRole::DigitKey, 0, 3, " 9 ");
+  DrawKey(console, ColourRole::OperatorKey, 0, 4, " X ");
 
-  KeyRowFrame(console, 17, false);
-  DrawKey(console, 8, 17, 31, " M ");
-  DrawKey(console, 0, 17, 35, " 4 ");
-  DrawKey(console, 0, 17, 39, " 5 ");
-  DrawKey(console, 0, 17, 43, " 6 ");
-  DrawKey(console, 1, 17, 47, " ");
-  DrawKey(console, 4, 17, 48, "\xF6 ");
+  KeyRowFrame(console, 1, false);
+  DrawKey(console, ColourRole::CommandKey, 1, 0, " M ");
+  DrawKey(console, ColourRole::DigitKey, 1, 1, " 4 ");
+  DrawKey(console, ColourRole::DigitKey, 1, 2, " 5 ");
+  DrawKey(console, ColourRole::DigitKey, 1, 3, " 6 ");
+  // The division sign stands one cell to the right, after a blank in the
+  // frame's colours.
+  DrawKey(console, ColourRole::Keypad, 1, 4, " ");
+  Put(console, ColourRole::OperatorKey, KeyAt(1, 4).row, KeyAt(1, 4).column + 1, "\xF6 ");
 
-  KeyRowFrame(console, 19, false);
-  DrawKey(console, 8, 19, 31, " R ");
-  DrawKey(console, 0, 19, 35, " 1 ");
-  DrawKey(console, 0, 19, 39, " 2 ");
-  DrawKey(console, 0, 19, 43, " 3 ");
-  DrawKey(console, 4, 19, 47, " - ");
+  KeyRowFrame(console, 2, false);
+  DrawKey(console, ColourRole::CommandKey, 2, 0, " R ");
+  DrawKey(console, ColourRole::DigitKey, 2, 1, " 1 ");
+  DrawKey(console, ColourRole::DigitKey, 2, 2, " 2 ");
+  DrawKey(console, ColourRole::DigitKey, 2, 3, " 3 ");
+  DrawKey(console, ColourRole::OperatorKey, 2, 4, " - ");
 
-  KeyRowFrame(console, 21, true);
-  DrawKey(console, 4, 21, 31, " = ");
-  DrawKey(console, 0, 21, 35, "   0   ");
-  DrawKey(console, 0, 21, 43, " . ");
-  DrawKey(console, 4, 21, 47, " + ");
+  KeyRowFrame(console, 3, true);
+  DrawKey(console, ColourRole::OperatorKey, 3, 0, " = ");
+  DrawKey(console, ColourRole::DigitKey, 3, 1, "   0   ");
+  DrawKey(console, ColourRole::DigitKey, 3, 3, " . ");
+  DrawKey(console, ColourRole::OperatorKey, 3, 4, " + ");
 
-  // Leave the colours the main loop works in.
-  console.SetColours(1, 7);
+  SetColours(console, ColourRole::DisplayLine);
 }
 
-void CloseLowerBox(CalcState& state, int firstRow, int lastRow) {
-  Console& console = state.console;
-  console.SetColours(0, 0);
-  for (int row = firstRow; row <= lastRow; ++row) {
-    console.MoveCursor(row, 23);
-    console.WriteText(std::string(34, ' '));
-  }
+void CloseLowerBox(CalcState& state, const Layout::Region& box) {
+  Blank(state.console, ColourRole::ClosedBox, box);
   DrawLegendBoxes(state);
   DrawKeypad(state);
 }
 
 void DrawDecimalPanel(CalcState& state) {
   Console& console = state.console;
-  console.SetColours(7, 1);
-  Put(console, 3, 55,
+  const Layout::Region& panel = Layout::DecimalPanel;
+  const int sampleRow = Layout::DecimalSample.row;
+  SetColours(console, ColourRole::DecimalPanel);
+  Put(console, panel.row, panel.column,
       DownRight1 + Run(4, DHorizontal) + " Decimal Display" + Run(4, DHorizontal) + DownLeft1);
-  Put(console, 4, 55, Vertical + Blanks(5) + LeftArrow + Run(2, DHorizontal) + ' ');
-  Put(console, 0, 7, 4, 65, state.DecimalSample);
-  Put(console, 7, 1, 4, 72, ' ' + Run(2, DHorizontal) + RightArrow + Blanks(4) + Vertical);
-  Put(console, 5, 55, BoxRow("use arrow keys to change", 24));
-  Put(console, 6, 55, BottomEdge(26));
-  console.SetColours(1, 7);
+  Put(console, sampleRow, panel.column, Vertical + Blanks(5) + LeftArrow + Run(2, DHorizontal) + ' ');
+  Put(console, ColourRole::DecimalSample, Layout::DecimalSample, state.DecimalSample);
+  Put(console, ColourRole::DecimalPanel, Layout::DecimalArrow,
+      ' ' + Run(2, DHorizontal) + RightArrow + Blanks(4) + Vertical);
+  Put(console, sampleRow + 1, panel.column, BoxRow("use arrow keys to change", panel.width - 2));
+  Put(console, panel.LastRow(), panel.column, BottomEdge(panel.width));
+  SetColours(console, ColourRole::DisplayLine);
 }
 
 void WriteMemoryBox(CalcState& state) {
   Console& console = state.console;
-  Put(console, 0, 7, 9, 61, Blanks(17));
-  Put(console, 9, 61, TrimmedNumberText(state.MemoryRegister).substr(0, 17));
-  console.SetColours(1, 7);
+  const Layout::Region& value = Layout::MemoryValue;
+  Blank(console, ColourRole::MemoryValue, value);
+  Put(console, value.row, value.column, TrimmedNumberText(state.MemoryRegister).substr(0, value.width));
+  SetColours(console, ColourRole::DisplayLine);
 }
 
 }  // namespace quillpad

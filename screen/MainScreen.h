@@ -4,27 +4,29 @@
 #pragma once
 
 #include "state/CalcState.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
-// The full redraw (status bar, tape window, every box). Ends in 1 on 7 with
-// the cursor hidden.
+// The full redraw (status bar, tape window, every box). Ends in the display
+// line's colours with the cursor hidden.
 void DrawMainScreen(CalcState& state);
-// Row 1; cursor to (1, 1), hidden.
+// The command bar; cursor to Layout::Home, hidden.
 void DrawCommandBar(CalcState& state);
 // The constant box and the M box, then DrawLegendBoxes.
 void DrawRegisterBoxes(CalcState& state);
-// Both function-key legend boxes; leaves the colour at 11 on 1.
+// Both function-key legend boxes; leaves the register values' colours.
 void DrawLegendBoxes(CalcState& state);
 // DrawCommandBar, then the keypad box.
 void DrawKeypad(CalcState& state);
-// Takes a dialog box off the lower middle of the screen: its rows, columns
-// 23 to 56, become blanks in 0 on 0, then DrawLegendBoxes and DrawKeypad
-// repaint what it covered.
-void CloseLowerBox(CalcState& state, int firstRow, int lastRow);
-// The decimal panel with the current DecimalSample; ends in 1 on 7.
+// Takes a dialog box off the lower part of the screen: the cells of box
+// become blanks in the closed-box colours, then DrawLegendBoxes and
+// DrawKeypad repaint what it covered.
+void CloseLowerBox(CalcState& state, const Layout::Region& box);
+// The decimal panel with the current DecimalSample; ends in the display
+// line's colours.
 void DrawDecimalPanel(CalcState& state);
-// The M value at row 9, columns 61-77 in 0 on 7; ends in 1 on 7.
+// The M value in its field of the M box; ends in the display line's colours.
 void WriteMemoryBox(CalcState& state);
 
 }  // namespace quillpad

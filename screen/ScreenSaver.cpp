@@ -8,20 +8,17 @@
 
 #include "numbers/NumberText.h"
 #include "screen/MainScreen.h"
+#include "widgets/Colours.h"
 #include "widgets/DateTime.h"
+#include "widgets/DialogBox.h"
 #include "widgets/FieldEditor.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
 namespace {
 
-void BlankScreen(Console& console) {
-  console.SetColours(1, 0);
-  for (int row = 1; row <= 25; ++row) {
-    console.MoveCursor(row, 1);
-    console.WriteText(std::string(80, ' '));
-  }
-}
+void BlankScreen(Console& console) { Blank(console, ColourRole::EmptyScreen, Layout::Screen); }
 
 // A whole number from 1 to limit - 1, drawn from the random source.
 int RandomPlace(Console& console, int limit) {
@@ -34,14 +31,11 @@ int RandomPlace(Console& console, int limit) {
 void DrawNotice(Console& console) {
   BlankScreen(console);
   console.SeedRandom(console.TimeOfDaySeconds());
-  int row = RandomPlace(console, 24);
-  int column = RandomPlace(console, 50);
-  console.SetColours(1, 0);
-  console.MoveCursor(row, column);
-  console.WriteText("QUILLPAD  screen-saver mode");
-  console.SetColours(20, 0);
-  console.MoveCursor(row + 1, column);
-  console.WriteText("Press space bar continue...");
+  const Layout::Region& start = Layout::SaverNoticeStart;
+  int row = RandomPlace(console, start.LastRow() + 1);
+  int column = RandomPlace(console, start.LastColumn() + 1);
+  Put(console, ColourRole::SaverNotice, row, column, "QUILLPAD  screen-saver mode");
+  Put(console, ColourRole::SaverPrompt, row + 1, column, "Press space bar continue...");
 }
 
 }  // namespace
@@ -105,20 +99,12 @@ namespace {
 constexpr float LongestDelay = 85000.0f;
 
 void DrawDelayBox(Console& console) {
-  const std::string frame(38, '\xCD');
-  const char wall = '\xBA';
-  auto row = [&](int r, const std::string& text) {
-    console.MoveCursor(r, 20);
-    console.WriteText(text);
-  };
-  console.SetColours(15, 4);
-  row(17, "\xC9" + frame + "\xBB");
-  row(18, wall + std::string("       Screen Saver  Delay Time       ") + wall);
-  row(19, wall + std::string(38, ' ') + wall);
-  row(20, wall + std::string(" Delay time in seconds:               ") + wall);
-  row(21, wall + std::string(38, ' ') + wall);
-  row(22, wall + std::string(" Enter < 0 > to disable screen saver  ") + wall);
-  row(23, "\xC8" + frame + "\xBC");
+  DrawDialogBox(console, Layout::DelayBox,
+                {{"       Screen Saver  Delay Time       "},
+                 {""},
+                 {" Delay time in seconds:               "},
+                 {""},
+                 {" Enter < 0 > to disable screen saver  "}});
 }
 
 // The number-to-text form at single precision without its leading blanks.
@@ -155,27 +141,25 @@ void EditSaverDelay(CalcState& state) {
   DrawDelayBox(console);
 
   int16_t fieldIndex = 1;
-  int16_t row = 20;
-  int16_t column = 45;
-  int16_t width = 8;
+  const Layout::Region& field = Layout::DelayField;
+  int16_t row = field.row;
+  int16_t column = field.column;
+  int16_t width = field.width;
   int16_t mode = NumericMode;
   for (;;) {
     std::string text = DelayText(state.ScreenSaverDelay);
     FieldEditor(console, fieldIndex, row, column, width, mode, text);
     // mode now holds the EditResult; after F2 its 1 is also the mode of the
     // next run, the general one.
-    console.SetColours(11, 1);
-    console.MoveCursor(20, 45);
-    console.WriteText(std::string(8, ' '));
+    Blank(console, ColourRole::LeftField, field);
     state.ScreenSaverDelay = DelayValue(text);
-    console.MoveCursor(20, 45);
-    console.WriteText(text);
-    console.MoveCursor(20, 45, true, 9, 10);
+    Put(console, field.row, field.column, text);
+    console.MoveCursor(field.row, field.column, true, 9, 10);
     if (mode != LeftByF2) break;
   }
 
-  console.MoveCursor(1, 1, false);
-  CloseLowerBox(state, 17, 23);
+  console.MoveCursor(Layout::Home.row, Layout::Home.column, false);
+  CloseLowerBox(state, Layout::LowerBoxArea);
 
   float& delay = state.ScreenSaverDelay;
   if (delay != 0) {

@@ -6,6 +6,8 @@
 #include "shell/StartUp.h"
 #include "state/DirectorySearch.h"
 #include "widgets/DateTime.h"
+#include "widgets/DialogBox.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -62,25 +64,14 @@ void InstallErrorHandler(CalcState& state) {
 namespace {
 
 void DrawPrinterBox(Console& console) {
-  const std::string frame(32, '\xCD');
-  auto row = [&](int r, const std::string& text) {
-    console.MoveCursor(r, 23);
-    console.WriteText(text);
-  };
-  console.SetColours(15, 4);
-  row(18, "\xC9" + frame + "\xBB");
-  row(19, "\xBA");
-  console.SetColours(31, 4);
-  console.WriteText("    Printer is not responding   ");
-  console.SetColours(15, 4);
-  console.WriteText("\xBA");
-  row(20, "\xBA" + std::string(32, ' ') + "\xBA");
-  row(21, "\xBA Please correct and press Enter \xBA");
-  row(22, "\xBA *** or press Esc to cancel *** \xBA");
-  row(23, "\xC8" + frame + "\xBC");
+  DrawDialogBox(console, Layout::PrinterBox,
+                {{"    Printer is not responding   ", ColourRole::BlinkingDialogText},
+                 {""},
+                 {" Please correct and press Enter "},
+                 {" *** or press Esc to cancel *** "}});
 }
 
-void ClosePrinterBox(CalcState& state) { CloseLowerBox(state, 18, 23); }
+void ClosePrinterBox(CalcState& state) { CloseLowerBox(state, Layout::PrinterBox); }
 
 }  // namespace
 

@@ -2,16 +2,16 @@
 #include "shell/FileTrouble.h"
 
 #include "screen/MainScreen.h"
+#include "widgets/Colours.h"
 #include "widgets/DateTime.h"
+#include "widgets/DialogBox.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
 namespace {
 
-constexpr int BoxTop = 18;
-constexpr int BoxBottom = 23;
-constexpr int BoxLeft = 6;
-constexpr int BoxInner = 68;
+constexpr std::size_t BoxInner = Layout::SaveFailureBox.width - 2;
 
 // At most width characters of text; a longer one keeps its end behind "...".
 std::string Fit(const std::string& text, std::size_t width) {
@@ -44,31 +44,20 @@ std::string ReasonText(const Failure& failure) {
 }
 
 StepAnswer SaveFailedDialog(CalcState& state, const std::string& dosPath, const Failure& failure) {
-  Console& console = state.console;
-  const std::string frame(BoxInner, '\xCD');
-  auto row = [&](int r, const std::string& text) {
-    console.MoveCursor(r, BoxLeft);
-    console.WriteText(text);
-  };
-  console.SetColours(15, 4);
-  row(BoxTop, "\xC9" + frame + "\xBB");
-  row(BoxTop + 1, "\xBA" + Fit(" Can not save " + dosPath + ": " + ReasonText(failure), BoxInner) + "\xBA");
-  row(BoxTop + 2, "\xBA" + std::string(BoxInner, ' ') + "\xBA");
-  row(BoxTop + 3, "\xBA" + Fit(" Please correct and press Enter to try again", BoxInner) + "\xBA");
-  row(BoxTop + 4, "\xBA" + Fit(" *** or press Esc to quit without saving ***", BoxInner) + "\xBA");
-  row(BoxBottom, "\xC8" + frame + "\xBC");
+  DrawDialogBox(state.console, Layout::SaveFailureBox,
+                {{Fit(" Can not save " + dosPath + ": " + ReasonText(failure), BoxInner)},
+                 {""},
+                 {Fit(" Please correct and press Enter to try again", BoxInner)},
+                 {Fit(" *** or press Esc to quit without saving ***", BoxInner)}});
 
   const bool retry = EnterOrEsc(state, true);
-  console.SetColours(0, 0);
-  for (int r = BoxTop; r <= BoxBottom; ++r) row(r, std::string(BoxInner + 2, ' '));
-  DrawLegendBoxes(state);
-  DrawKeypad(state);
+  CloseLowerBox(state, Layout::SaveFailureBox);
   return retry ? StepAnswer::Retry : StepAnswer::Skip;
 }
 
 bool UnreadableNotice(CalcState& state, const std::string& dosPath, const Failure& failure) {
   Console& console = state.console;
-  console.SetColours(7, 0);
+  SetColours(console, ColourRole::PlainText);
   console.ClearScreen();
   const std::string lines[] = {
       "Can not read " + dosPath + ": " + ReasonText(failure) + ".",
@@ -79,10 +68,9 @@ bool UnreadableNotice(CalcState& state, const std::string& dosPath, const Failur
       "",
       "Press Enter to try again, or Esc to go on without it.",
   };
-  int r = 1;
+  int row = Layout::Screen.row;
   for (const std::string& line : lines) {
-    console.MoveCursor(r++, 1);
-    console.WriteText(line.substr(0, 80));
+    Put(console, row++, Layout::Screen.column, line.substr(0, Layout::Screen.width));
   }
   return EnterOrEsc(state, false);
 }

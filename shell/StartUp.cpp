@@ -13,6 +13,8 @@
 #include "shell/Recovery.h"
 #include "shell/StateFile.h"
 #include "tape/TapeStore.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -115,13 +117,11 @@ void PrepareCalculator(CalcState& state) {
   }
 
   SetUpIdleTimer(state);
-  console.SetColours(1, 0);
+  SetColours(console, ColourRole::EmptyScreen);
   console.ClearScreen();
   SetDecimalPlaces(state, 2);
   state.Tape.TapeViewLine = state.Tape.LineCount;
-  console.SetColours(15, 6);
-  console.MoveCursor(25, 1);
-  console.WriteText(std::string(80, ' '));
+  Blank(console, ColourRole::StartUpStatusBar, Layout::StatusBar);
   state.TitleText = "QUILLPAD  1.3";
   DrawMainScreen(state);
 
@@ -150,7 +150,7 @@ void SaveAndExit(CalcState& state) {
   WriteRecoveryFile(state, lines);
   if (!state.Keeping.UnreadableReason.empty()) {
     if (!state.HelpRequested) {
-      console.SetColours(7, 0);
+      SetColours(console, ColourRole::PlainText);
       console.ClearScreen();
       throw ProgramExit{"QUILLPAD did not write " + path + ", which it could not read (" +
                             state.Keeping.UnreadableReason + "), so the tape in it stays as it is." + KeptNote(state),
@@ -163,7 +163,7 @@ void SaveAndExit(CalcState& state) {
       return SaveFailedDialog(state, path, failed);
     };
     if (!WriteStateFile(state, path, saving, lines)) {
-      console.SetColours(7, 0);
+      SetColours(console, ColourRole::PlainText);
       console.ClearScreen();
       throw ProgramExit{"QUILLPAD did not save the tape: can not save " + path + ": " + ReasonText(failure) + "." +
                             KeptNote(state),
@@ -171,7 +171,7 @@ void SaveAndExit(CalcState& state) {
     }
     RemoveRecoveryFile(state);
   }
-  console.SetColours(7, 0);
+  SetColours(console, ColourRole::PlainText);
   console.ClearScreen();
   if (state.HelpRequested) {
     RunStep(state, [&] { console.StartProgram(state.InstallDir + HelpProgramName); });
@@ -185,7 +185,7 @@ void EndAfterError(CalcState& state, int kind) {
   // CALC.DAT is not written after an error; the recovery file keeps the
   // run's work for the next start, as after a crash.
   WriteRecoveryFile(state, StateFileLines(state));
-  console.SetColours(7, 0);
+  SetColours(console, ColourRole::PlainText);
   console.ClearScreen();
   if (state.HelpRequested) console.StartProgram(state.InstallDir + HelpProgramName);
   throw ProgramExit{"QUILLPAD ended after error " + std::to_string(kind) + "; " + state.InstallDir + StateFileName +

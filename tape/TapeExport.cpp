@@ -5,6 +5,8 @@
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
 #include "widgets/FieldEditor.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -52,20 +54,18 @@ void ExportTape(CalcState& state) {
   Console& console = state.console;
   console.TimerOff();
   AddTapeLine(state, "   Tape File Name **");
-  RedrawTape(state, state.Tape.LineCount);
+  RedrawTapeAtEnd(state);
 
-  console.SetColours(1, 7);
-  console.MoveCursor(13, 30);
-  console.WriteText(std::string(20, ' '));
+  Blank(console, ColourRole::DisplayLine, Layout::DisplayEntry);
   state.LastKey = KeyCode();
 
   std::string name;
   const int16_t mode = EditDisplayLineField(console, name);
 
   if (mode == LeftByMove) {
-    console.SetColours(1, 7);
+    SetColours(console, ColourRole::DisplayLine);
     AddTapeLine(state, FullLayoutLine(name, " **"));
-    RedrawTape(state, state.Tape.LineCount);
+    RedrawTapeAtEnd(state);
   }
 
   bool saved = false;
@@ -85,7 +85,7 @@ void ExportTape(CalcState& state) {
   }
 
   console.TimerOn();
-  console.SetColours(1, 7);
+  SetColours(console, ColourRole::DisplayLine);
   AddBlankLine(state);
 }
 

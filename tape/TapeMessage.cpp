@@ -6,6 +6,7 @@
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
 #include "widgets/FieldEditor.h"
+#include "widgets/Colours.h"
 
 namespace quillpad {
 
@@ -16,10 +17,10 @@ void TapeMessage(CalcState& state) {
   std::string text;
   const int16_t mode = EditDisplayLineField(console, text);
 
-  console.SetColours(1, 7);
+  SetColours(console, ColourRole::DisplayLine);
   // The view line stays where it was; the window shows the end of the tape.
   if (mode == LeftByMove) AddTapeLine(state, FullLayoutLine(text, " **"));
-  RedrawTape(state, state.Tape.LineCount);
+  RedrawTapeAtEnd(state);
   console.TimerOn();
 }
 

@@ -7,15 +7,12 @@
 #include "numbers/NumberText.h"
 #include "platform/Failure.h"
 #include "tape/TapeWindow.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
 namespace {
-
-constexpr int TapeWindowTop = 4;
-constexpr int TapeWindowBottom = 11;
-constexpr int TapeWindowColumn = 30;
-constexpr int TapeWindowWidth = 21;
 
 // Drops the oldest `by` lines: line by + i becomes line i, and the slots
 // left above the new LineCount are emptied.
@@ -50,7 +47,7 @@ void AddTapeLine(CalcState& state, std::string_view text) {
 void AddBlankLine(CalcState& state) {
   AddTapeLine(state, std::string(20, ' '));
   state.Tape.TapeViewLine = state.Tape.LineCount;
-  RedrawTape(state, state.Tape.LineCount);
+  RedrawTapeAtEnd(state);
 }
 
 void ReplaceLastLine(CalcState& state, std::string_view text) {
@@ -68,12 +65,7 @@ void ClearTape(CalcState& state) {
   for (int i = 1; i <= tape.LineCount; ++i) tape.Lines[i].clear();
   tape.LineCount = 0;
   tape.TapeViewLine = 0;
-  Console& console = state.console;
-  const std::string blanks(TapeWindowWidth, ' ');
-  for (int row = TapeWindowTop; row <= TapeWindowBottom; ++row) {
-    console.MoveCursor(row, TapeWindowColumn);
-    console.WriteText(blanks);
-  }
+  Blank(state.console, Layout::TapeWindow);
   DrawTapeGauge(state, 0);
 }
 

@@ -1,35 +1,32 @@
-// The tape window (rows 4-11 from column 30), the display line (row 13) and
-// the tape position gauge beside the window, and the six scroll keys.
+// The tape window, the display line under it and the tape position gauge
+// beside the window, and the six scroll keys.
 #include "tape/TapeWindow.h"
 
 #include <string>
 
 #include "tape/NumberFormat.h"
 #include "tape/TapeStore.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
 namespace {
 
-constexpr int WindowTop = 4;
-constexpr int WindowBottom = 11;
-constexpr int WindowColumn = 30;
-constexpr int WindowWidth = 21;  // columns 30-50
-constexpr int DisplayRow = 13;
-constexpr int WindowRows = WindowBottom - WindowTop + 1;
+constexpr Layout::Region Window = Layout::TapeWindow;
 
 constexpr char DoubleWall = '\xBA';   // 186
 constexpr char GaugeMarked = '\xB1';  // 177
 constexpr char GaugeEmpty = '\xB0';   // 176
 
-// The gauge row that marks t, the line just above the window's top row.
+// The gauge row that marks t, the line just above the window's top row:
+// one row for every 30 lines, the last row for all beyond.
 int GaugeRow(int t) {
-  if (t <= 30) return 5;
-  if (t <= 60) return 6;
-  if (t <= 90) return 7;
-  if (t <= 120) return 8;
-  if (t <= 150) return 9;
-  return 10;
+  const Layout::Region& gauge = Layout::TapeGauge;
+  for (int row = gauge.row; row < gauge.LastRow(); ++row) {
+    if (t <= 30 * (row - gauge.row + 1)) return row;
+  }
+  return gauge.LastRow();
 }
 
 // Results and the linear-fit constants stand out: black, or red when
@@ -37,14 +34,14 @@ int GaugeRow(int t) {
 void SetRowColours(Console& console, const std::string& line) {
   const char last = line.empty() ? '\0' : line.back();
   if (last == '=' || last == 'm' || last == 'b') {
-    console.SetColours(LineValue(line) >= 0 ? 0 : 4, 7);
+    SetColours(console, LineValue(line) >= 0 ? ColourRole::TapeResultRow : ColourRole::TapeNegativeResultRow);
   } else {
-    console.SetColours(1, 7);
+    SetColours(console, ColourRole::TapeTextRow);
   }
 }
 
-// The text a tape row shows for one line, cut to the window's 21 columns
-// so that a wide "%" form never writes over the keypad frame at column 51.
+// The text a tape row shows for one line, cut to the window's width so
+// that a wide "%" form never writes over the keypad frame beside it.
 std::string RowText(const CalcState& state, const std::string& line) {
   std::string text;
   if (IsTextLine(line)) {
@@ -52,7 +49,7 @@ std::string RowText(const CalcState& state, const std::string& line) {
   } else {
     text = FormatTapeNumber(state, LineValue(line)) + LineMark(line);
   }
-  if (text.size() > static_cast<std::size_t>(WindowWidth)) text.resize(WindowWidth);
+  if (text.size() > static_cast<std::size_t>(Window.width)) text.resize(Window.width);
   return text;
 }
 
@@ -66,46 +63,39 @@ void ScrollTo(CalcState& state, int line) {
 
 void RedrawTape(CalcState& state, int bottomLine) {
   Console& console = state.console;
-  const std::string blanks(WindowWidth, ' ');
-  for (int row = WindowTop; row <= WindowBottom; ++row) {
-    console.MoveCursor(row, WindowColumn);
-    console.WriteText(blanks);
-  }
-  for (int row = WindowBottom; row >= WindowTop; --row) {
-    const int index = bottomLine - (WindowBottom - row);
+  Blank(console, Window);
+  for (int row = Window.LastRow(); row >= Window.row; --row) {
+    const int index = bottomLine - (Window.LastRow() - row);
     if (index < 1 || index > state.Tape.LineCount) continue;
     const std::string& line = TapeLine(state, index);
     SetRowColours(console, line);
-    console.MoveCursor(row, WindowColumn);
-    console.WriteText(RowText(state, line));
+    Put(console, row, Window.column, RowText(state, line));
   }
 
   const std::string display = FormatDisplayValue(state);
-  console.SetColours(1, 7);
-  console.MoveCursor(DisplayRow, WindowColumn);
-  console.WriteText(display);
+  Put(console, ColourRole::DisplayLine, Layout::DisplayValue, display);
   console.WriteText(state.PendingOp);
 
   state.EntryLength = 0;
   DrawTapeGauge(state, bottomLine);
-  console.SetColours(1, 7);
+  SetColours(console, ColourRole::DisplayLine);
 }
+
+void RedrawTapeAtEnd(CalcState& state) { RedrawTape(state, state.Tape.LineCount); }
 
 void DrawTapeGauge(CalcState& state, int bottomLine) {
   Console& console = state.console;
   const int fg = console.Screen().Foreground();
   const int bg = console.Screen().Background();
-  const int marked = GaugeRow(bottomLine - (WindowRows));
-  for (int row = 5; row <= 10; ++row) {
+  const Layout::Region& gauge = Layout::TapeGauge;
+  const int marked = GaugeRow(bottomLine - Window.height);
+  for (int row = gauge.row; row <= gauge.LastRow(); ++row) {
     const std::string cell(1, row == marked ? GaugeMarked : GaugeEmpty);
-    console.SetColours(1, 3);
-    console.MoveCursor(row, 27);
-    console.WriteText(std::string{' ', DoubleWall});
-    console.SetColours(3, 0);
+    Put(console, ColourRole::Keypad, row, Layout::Keypad.column, std::string{' ', DoubleWall});
+    SetColours(console, ColourRole::TapeGauge);
     console.WriteText(cell);
-    console.MoveCursor(row, 51);
-    console.WriteText(cell);
-    console.SetColours(1, 3);
+    Put(console, row, Layout::TapeGaugeRightColumn, cell);
+    SetColours(console, ColourRole::Keypad);
     console.WriteText(std::string{DoubleWall, ' '});
   }
   // The gauge is drawn between other work (F2 clears the tape in the
@@ -122,14 +112,14 @@ void ScrollDown(CalcState& state) {
 }
 
 void ScrollPageUp(CalcState& state) {
-  if (state.Tape.TapeViewLine > 8) ScrollTo(state, state.Tape.TapeViewLine - 8);
+  if (state.Tape.TapeViewLine > Window.height) ScrollTo(state, state.Tape.TapeViewLine - Window.height);
 }
 
 void ScrollPageDown(CalcState& state) {
-  if (state.Tape.TapeViewLine < state.Tape.LineCount) ScrollTo(state, state.Tape.TapeViewLine + 8);
+  if (state.Tape.TapeViewLine < state.Tape.LineCount) ScrollTo(state, state.Tape.TapeViewLine + Window.height);
 }
 
-void ScrollHome(CalcState& state) { ScrollTo(state, 8); }
+void ScrollHome(CalcState& state) { ScrollTo(state, Window.height); }
 
 void ScrollEnd(CalcState& state) { ScrollTo(state, state.Tape.LineCount); }
 

@@ -1,5 +1,5 @@
-// The tape window (rows 4-11), the display line (row 13) and the tape
-// position gauge, and the keys that scroll the tape.
+// The tape window, the display line under it and the tape position gauge,
+// and the keys that scroll the tape.
 #pragma once
 
 #include "state/CalcState.h"
@@ -7,8 +7,10 @@
 namespace quillpad {
 
 // Redraws the eight rows for bottom line bottomLine, the display line and
-// the gauge, and empties the entry. Leaves the colours at 1 on 7.
+// the gauge, and empties the entry. Leaves the display line's colours.
 void RedrawTape(CalcState& state, int bottomLine);
+// RedrawTape with the tape's last line at the bottom.
+void RedrawTapeAtEnd(CalcState& state);
 // The gauge alone, for t = bottomLine - 8.
 void DrawTapeGauge(CalcState& state, int bottomLine);
 

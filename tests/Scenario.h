@@ -14,8 +14,23 @@
 #include "shell/KeyDispatcher.h"
 #include "state/CalcState.h"
 #include "terminal/VirtualConsole.h"
+#include "widgets/Layout.h"
 
 namespace quillpad::scenario {
+
+// The text of a region's cells, its rows one after another.
+inline std::string RegionText(const VirtualConsole& vc, const Layout::Region& region) {
+  std::string text;
+  for (int row = region.row; row <= region.LastRow(); ++row) {
+    text += vc.RowText(row).substr(static_cast<std::size_t>(region.column - 1), static_cast<std::size_t>(region.width));
+  }
+  return text;
+}
+
+// The text of one row of a region (0 for its first).
+inline std::string RegionRow(const VirtualConsole& vc, const Layout::Region& region, int row) {
+  return RegionText(vc, region.Rows(region.row + row, region.row + row));
+}
 
 // A tape or screen text as the tests write it: the symbols 246, 251, 252 and
 // 253 as ÷ √ ⁿ ², and "|" after a text that ends in blanks.
@@ -76,8 +91,8 @@ struct Scenario {
     return lines;
   }
 
-  // The display line: row 13, columns 30 to 49 (value and mark).
-  std::string Display() const { return Shown(vc.RowText(13).substr(29, 20)); }
+  // The display line's value and pending operator.
+  std::string Display() const { return Shown(RegionText(vc, Layout::DisplayEntry)); }
 
   VirtualConsole vc;
   CalcState s{vc};

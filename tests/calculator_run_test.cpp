@@ -13,6 +13,8 @@
 #include "shell/StateFile.h"
 #include "state/DirectorySearch.h"
 #include "terminal/VirtualConsole.h"
+#include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -333,11 +335,12 @@ TEST_F(PrinterDialogTest, TheBoxAndWhatIsRedrawnAfterIt) {
     RunStep(state, [&] { vc.PrinterWrite("x"); });
   } catch (const ScriptEnded&) {
   }
-  EXPECT_EQ(vc.RowText(18).substr(22, 34), "\xC9" + std::string(32, '\xCD') + "\xBB");
-  EXPECT_EQ(vc.RowText(19).substr(22, 34), "\xBA    Printer is not responding   \xBA");
-  EXPECT_EQ(vc.RowText(21).substr(22, 34), "\xBA Please correct and press Enter \xBA");
-  EXPECT_EQ(vc.RowText(22).substr(22, 34), "\xBA *** or press Esc to cancel *** \xBA");
-  EXPECT_EQ(vc.RowText(23).substr(22, 34), "\xC8" + std::string(32, '\xCD') + "\xBC");
+  const Layout::Region& box = Layout::PrinterBox;
+  EXPECT_EQ(scenario::RegionRow(vc, box, 0), "\xC9" + std::string(32, '\xCD') + "\xBB");
+  EXPECT_EQ(scenario::RegionRow(vc, box, 1), "\xBA    Printer is not responding   \xBA");
+  EXPECT_EQ(scenario::RegionRow(vc, box, 3), "\xBA Please correct and press Enter \xBA");
+  EXPECT_EQ(scenario::RegionRow(vc, box, 4), "\xBA *** or press Esc to cancel *** \xBA");
+  EXPECT_EQ(scenario::RegionRow(vc, box, 5), "\xC8" + std::string(32, '\xCD') + "\xBC");
   EXPECT_EQ(vc.At(19, 23).fg, 15);
   EXPECT_EQ(vc.At(19, 30).fg, 31);  // the message blinks
   EXPECT_EQ(vc.At(19, 30).bg, 4);

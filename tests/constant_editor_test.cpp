@@ -9,6 +9,7 @@
 
 #include "screen/ConstantRegisters.h"
 #include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -23,7 +24,9 @@ class ConstantEditorTest : public ::testing::Test {
     EditConstantRegisters(sc.s);
   }
   // The 12 value columns of register n's row.
-  std::string Field(int n) const { return sc.vc.RowText(n + 3).substr(12, 12); }
+  std::string Field(int n) const {
+    return scenario::RegionRow(sc.vc, Layout::ConstantFields, n - 1);
+  }
 
   Scenario sc;
 };

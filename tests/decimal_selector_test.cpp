@@ -11,6 +11,7 @@
 #include "tape/TapeStore.h"
 #include "terminal/VirtualConsole.h"
 #include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -46,9 +47,14 @@ class DecimalSelectorTest : public ::testing::Test {
     DrawMainScreen(state);
   }
 
-  std::string Text(int row, int first, int last) const {
-    return vc.RowText(row).substr(first - 1, last - first + 1);
+  // The seven cells of the decimal panel's sample.
+  std::string Sample() const {
+    const Layout::Point at = Layout::DecimalSample;
+    return scenario::RegionText(vc, Layout::Region{at.row, at.column, 7});
   }
+  // Row n (from 1) of the tape window.
+  std::string TapeRow(int n) const { return scenario::RegionRow(vc, Layout::TapeWindow, n - 1); }
+  std::string DisplayLine() const { return scenario::RegionText(vc, Layout::DisplayLine); }
 
   VirtualConsole vc;
   CalcState state{vc};
@@ -58,7 +64,7 @@ TEST_F(DecimalSelectorTest, LeftAddsPlacesUpToSix) {
   const char* const samples[] = {"   .000", "  .0000", " .00000", ".000000"};
   for (const char* sample : samples) {
     MoreDecimalPlaces(state);
-    EXPECT_EQ(Text(4, 65, 71), sample);
+    EXPECT_EQ(Sample(), sample);
   }
   EXPECT_EQ(state.DecimalPlaces, 6);
   EXPECT_EQ(state.DisplayMask, "##########.######");
@@ -74,9 +80,9 @@ TEST_F(DecimalSelectorTest, RightRemovesPlacesDownToZero) {
   FewerDecimalPlaces(state);
   FewerDecimalPlaces(state);
   EXPECT_EQ(state.DecimalPlaces, 0);
-  EXPECT_EQ(Text(4, 65, 71), "      .");
+  EXPECT_EQ(Sample(), "      .");
   EXPECT_EQ(state.DisplayMask, "#################");
-  EXPECT_EQ(Text(9, 30, 50), "             1235  + ");  // no decimal point
+  EXPECT_EQ(TapeRow(6), "             1235  + ");  // no decimal point
   const std::string before = vc.ScreenText();
   FewerDecimalPlaces(state);
   EXPECT_EQ(state.DecimalPlaces, 0);
@@ -84,13 +90,13 @@ TEST_F(DecimalSelectorTest, RightRemovesPlacesDownToZero) {
 }
 
 TEST_F(DecimalSelectorTest, ChangingPlacesReformatsWhatIsShown) {
-  EXPECT_EQ(Text(9, 30, 50), "          1234.57  + ");
-  EXPECT_EQ(Text(10, 30, 50), "             2.50  = ");
-  EXPECT_EQ(Text(13, 30, 50), "             2.50    ");
+  EXPECT_EQ(TapeRow(6), "          1234.57  + ");
+  EXPECT_EQ(TapeRow(7), "             2.50  = ");
+  EXPECT_EQ(DisplayLine(), "             2.50    ");
   MoreDecimalPlaces(state);
-  EXPECT_EQ(Text(9, 30, 50), "         1234.568  + ");
-  EXPECT_EQ(Text(10, 30, 50), "            2.500  = ");
-  EXPECT_EQ(Text(13, 30, 50), "            2.500    ");
+  EXPECT_EQ(TapeRow(6), "         1234.568  + ");
+  EXPECT_EQ(TapeRow(7), "            2.500  = ");
+  EXPECT_EQ(DisplayLine(), "            2.500    ");
   // The stored lines keep their texts.
   EXPECT_EQ(TapeLine(state, 1), "1234.5678  +");
   EXPECT_EQ(state.Tape.LineCount, 3);
@@ -119,9 +125,9 @@ TEST_F(DecimalSelectorTest, RepaintKeepsTheScrollPosition) {
   state.EntryLength = 3;
   FewerDecimalPlaces(state);
   EXPECT_EQ(state.Tape.TapeViewLine, 10);
-  EXPECT_EQ(Text(11, 30, 50), "             10.0  + ");
-  EXPECT_EQ(Text(5, 30, 50), "              4.0  + ");
-  EXPECT_EQ(Text(4, 30, 50), std::string(21, ' '));  // line 3, the blank line
+  EXPECT_EQ(TapeRow(8), "             10.0  + ");
+  EXPECT_EQ(TapeRow(2), "              4.0  + ");
+  EXPECT_EQ(TapeRow(1), std::string(21, ' '));  // line 3, the blank line
   EXPECT_EQ(state.EntryLength, 0);
 }
 

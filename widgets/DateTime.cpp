@@ -6,6 +6,8 @@
 #include <string>
 
 #include "numbers/NumberText.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -74,12 +76,12 @@ std::string TimeBannerText(const std::string& time) {
 void ShowDateTime(Console& console, BannerStyle style) {
   std::string date = DateBannerText(console.CurrentDateText(), style);
   std::string time = TimeBannerText(console.CurrentTimeText());
-  console.SetColours(15, 4);
-  console.MoveCursor(25, 2, false);
+  SetColours(console, ColourRole::Banner);
+  console.MoveCursor(Layout::BannerDate.row, Layout::BannerDate.column, false);
   console.WriteText(date);
-  console.MoveCursor(25, 68, false);
+  console.MoveCursor(Layout::BannerTime.row, Layout::BannerTime.column, false);
   console.WriteText(time);
-  console.SetColours(1, 7);
+  SetColours(console, ColourRole::DisplayLine);
 }
 
 }  // namespace quillpad

@@ -4,6 +4,8 @@
 
 #include "terminal/KeyCode.h"
 #include "widgets/DateTime.h"
+#include "widgets/Colours.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -31,13 +33,10 @@ struct Field {
     }
   }
 
-  // width blanks, then the text, in 15 on 5.
+  // width blanks, then the text, in the field's colours.
   void Redraw() {
-    console.SetColours(15, 5);
-    console.MoveCursor(row, column);
-    console.WriteText(std::string(static_cast<std::size_t>(width), ' '));
-    console.MoveCursor(row, column);
-    console.WriteText(text);
+    Blank(console, ColourRole::FieldEditorField, Layout::Region{row, column, width});
+    Put(console, row, column, text);
   }
 
   void WriteWholeText() {
@@ -153,21 +152,21 @@ void FieldEditor(Console& console, int16_t& fieldIndex, int16_t& row, int16_t& c
 
     console.CheckEvents();
     key = console.PollKey();
-    console.SetColours(15, 4);
+    SetColours(console, ColourRole::Banner);
     ShowDateTime(console);
     console.MoveCursor(row, column + field.pos, true);
-    console.SetColours(15, 5);
+    SetColours(console, ColourRole::FieldEditorField);
     if (key.Empty()) console.WaitForInput();
   }
 
-  console.MoveCursor(1, 1, false);
+  console.MoveCursor(Layout::Home.row, Layout::Home.column, false);
 }
 
 int16_t EditDisplayLineField(Console& console, std::string& text) {
   int16_t fieldIndex = 1;
-  int16_t row = 13;
-  int16_t column = 30;
-  int16_t width = 17;
+  int16_t row = Layout::DisplayValue.row;
+  int16_t column = Layout::DisplayValue.column;
+  int16_t width = Layout::DisplayValue.width;
   int16_t mode = GeneralMode;
   text.clear();
   FieldEditor(console, fieldIndex, row, column, width, mode, text);
