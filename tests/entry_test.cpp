@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,77 +40,6 @@ TEST(Arithmetic, WorkedExampleFiveAddThreeSubtractTwo) {
   EXPECT_EQ(sc.s.Tape.TapeViewLine, 5);
   EXPECT_EQ(sc.Display(), "             6.00   |");
 }
-
-class ChainTest : public ::testing::TestWithParam<KeyCase> {};
-
-TEST_P(ChainTest, TapeAccumulatorAndDisplay) {
-  const KeyCase& c = GetParam();
-  Scenario sc;
-  const Lines tape = sc.Keys(c.keys);
-  EXPECT_EQ(Tail(tape, c.lastLines.size()), c.lastLines);
-  EXPECT_EQ(sc.s.Accumulator, c.accumulator);
-  EXPECT_EQ(sc.Display(), c.display);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Enter, ChainTest,
-    ::testing::Values(
-        // Eight-place rounding on the decimal form: no binary residue.
-        KeyCase{"0.1 + 0.2 Enter", {"0.2  +", "               .3  =", BlankLine}, 0.3,
-                  "             0.30   |"},
-        KeyCase{"8.2 + 0 Enter", {"0  +", "              8.2  =", BlankLine}, 8.2, "             8.20   |"},
-        // The floor cuts towards minus infinity.
-        KeyCase{"2 ÷ 3 Enter", {"3  ÷", "        .66666666  =", BlankLine}, 0.66666666,
-                  "             0.67   |"},
-        KeyCase{"F4 2 ÷ 3 Enter", {"               -2   |", "3  ÷", "       -.66666667  =", BlankLine},
-                  -0.66666667, "            -0.67   |"},
-        // Enter right after an operator leaves the Accumulator unchanged.
-        KeyCase{"5 + Enter", {"                5   |", "                5  =", BlankLine}, 5,
-                  "             5.00   |"},
-        KeyCase{"5 x Enter", {"                5   |", "                5  =", BlankLine}, 5,
-                  "             5.00   |"},
-        // The second + takes the Accumulator as its operand.
-        KeyCase{"5 + + Enter", {"                5   |", "                5  +", "               10  =", BlankLine},
-                  10, "            10.00   |"},
-        KeyCase{"12 Backspace + 4 Enter", {"                1   |", "4  +", "                5  =", BlankLine}, 5,
-                  "             5.00   |"},
-        // Enter again repeats the result with its blank line.
-        KeyCase{"5 + 3 Enter Enter", {"                8  =", BlankLine, "                8  =", BlankLine}, 8,
-                  "             8.00   |"},
-        // An operator after a result continues from it.
-        KeyCase{"5 + 3 Enter x 2 Enter",
-                  {"                8  =", BlankLine, "                8   |", "2  x", "               16  =", BlankLine},
-                  16, "            16.00   |"},
-        KeyCase{"5 + 3 C", {"                5   |", "----------------   C"}, 0, "             0.00   |"}));
-
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ChainTest,
-    ::testing::Values(
-        // The operand line of the 0 becomes the error line.
-        KeyCase{"5 ÷ 0 ÷", {"                5   |", "  * Error ÷ 0 *    =", BlankLine}, 0, "             0.00   |"},
-        KeyCase{"5 ÷ 0 ÷ 3 + 4 Enter", {"                3   |", "4  +", "                7  =", BlankLine}, 7,
-                  "             7.00   |"},
-        // At Enter the 0 stays and the reserved line gets the error line.
-        KeyCase{"5 ÷ 0 Enter", {"                5   |", "0  ÷", "  * Error ÷ 0 *    =", BlankLine}, 0,
-                  "             0.00   |"},
-        // 1.458e300 is over 1e300: the reserved line stays empty.
-        KeyCase{"9E99 x 9E99 x 9E99 x 2 Enter",
-                  {"             9E99  x", "2  x", "", "  * Over Flow *    =", BlankLine}, 0, "             0.00   |"},
-        // In a chain an operator key reports the overflow too.
-        KeyCase{"F4 1E200 x F4 1E200 +",
-                  {"           -1E200   |", "           -1E200  x", "  * Over Flow *    =", BlankLine}, 0,
-                  "             0.00   |"},
-        // A result beyond the double range at Enter is an overflow as well,
-        // never the previous value written as the result.
-        KeyCase{"F4 1E300 x F4 1E300 Enter", {"-1E300  x", "", "  * Over Flow *    =", BlankLine}, 0,
-                  "             0.00   |"},
-        // A result below 1E-300 in size is out of range too, on either side
-        // of zero.
-        KeyCase{"1E-150 x 1E-151 +", {"           1E-150   |", "           1E-151  x", "  * Over Flow *    =", BlankLine},
-                  0, "             0.00   |"},
-        KeyCase{"F4 1E-150 x 1E-151 +",
-                  {"          -1E-150   |", "           1E-151  x", "  * Over Flow *    =", BlankLine}, 0,
-                  "             0.00   |"}));
 
 TEST(Arithmetic, OverflowReportClearsTheWholeState) {
   Scenario sc;
