@@ -56,7 +56,7 @@ void DeleteAnswerCharacter(CalcState& state) {
 // F4: "-" in front of the answer or taken away again; XRegister stays.
 void ToggleAnswerSign(CalcState& state) {
   if (state.EntryLength == 0) {
-    state.EntryBuffer = "-";
+    state.EntryBuffer.assign(1, '-');
   } else if (state.EntryBuffer.front() == '-') {
     state.EntryBuffer.erase(0, 1);
   } else {
@@ -136,7 +136,7 @@ double TakeAnswer(CalcState& state, AfterAnswer next) {
   double value = 0;
   RunStep(state, [&] { value = TextToNumber(answer); });
   state.console.TimerOn();
-  AddTapeLine(state, answer + NoOp);
+  AddTapeLine(state, WithMark(answer, Operator::None));
   RedrawTapeAtEnd(state);
   if (next == AfterAnswer::Question) {
     state.XRegister = 0;
@@ -147,7 +147,7 @@ double TakeAnswer(CalcState& state, AfterAnswer next) {
 
 void AddResultLine(CalcState& state, std::string_view suffix) {
   state.ChainLength = 0;
-  state.PendingOp = NoOp;
+  state.PendingOp = Operator::None;
   AddTapeLine(state, FullLayoutLine(ShortNumberText(state.XRegister), suffix));
   state.Tape.TapeViewLine = state.Tape.LineCount;
   RedrawTapeAtEnd(state);

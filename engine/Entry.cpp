@@ -26,10 +26,10 @@ constexpr int MaxEntryCharacters = 14;
 constexpr int MaxWithExponentSign = 16;
 constexpr std::size_t ValueTextWidth = 17;
 
-const std::string OverflowLine = std::string("  * Over Flow *  ") + ResultOp;
-const std::string DivisionByZeroLine = std::string("  * Error \xF6 0 *  ") + ResultOp;
+const std::string OverflowLine = WithMark("  * Over Flow *  ", Operator::Result);
+const std::string DivisionByZeroLine = WithMark("  * Error \xF6 0 *  ", Operator::Result);
 // A negative base raised to a fractional power has no real result.
-const std::string NoRealPowerLine = std::string("  * Error -x\xFC *  ") + ResultOp;
+const std::string NoRealPowerLine = WithMark("  * Error -x\xFC *  ", Operator::Result);
 
 bool InFixedRange(double v) {
   return (v > FixedRangeSmall && v < EntryLimit) || (v < -FixedRangeSmall && v > -EntryLimit);
@@ -51,12 +51,12 @@ void ClearCalculationState(CalcState& state) {
   state.Accumulator = 0;
   state.EntryLength = 0;
   state.ChainLength = 0;
-  state.PendingOp = NoOp;
+  state.PendingOp = Operator::None;
 }
 
 // The operand line of an operator key, then the chain step.
-void OperatorKey(CalcState& state, const std::string& op, double xAfter) {
-  AddTapeLine(state, FullLayoutLine(state.EntryBuffer, state.PendingOp));
+void OperatorKey(CalcState& state, Operator op, double xAfter) {
+  AddTapeLine(state, FullLayoutLine(state.EntryBuffer, TapeMark(state.PendingOp)));
   state.Tape.TapeViewLine = state.Tape.LineCount;
   CountOperator(state);
   state.Operand = state.XRegister;
@@ -109,7 +109,7 @@ StepOutcome PowerStep(CalcState& state, double base, double exponent) {
     case PowerCase::Computable:
       break;
   }
-  return Arithmetic(state, [=] { return std::pow(base, exponent); });
+  return Arithmetic(state, [=] { return Apply(Operator::Power, base, exponent); });
 }
 
 // ---- Short value texts ----
@@ -228,7 +228,7 @@ std::string ShortNumberText(double v) {
 
 void EchoEntry(CalcState& state) {
   state.console.MoveCursor(Layout::DisplayLine.row, Layout::EntryEndColumn + 1 - state.EntryLength);
-  state.console.WriteText(state.EntryBuffer + state.PendingOp);
+  state.console.WriteText(WithMark(state.EntryBuffer, state.PendingOp));
 }
 
 void EnterCharacter(CalcState& state, char key) {
@@ -267,13 +267,13 @@ void ClearCalculation(CalcState& state) {
   RedrawTapeAtEnd(state);
 }
 
-void AddOrSubtractKey(CalcState& state, const std::string& op) {
+void AddOrSubtractKey(CalcState& state, Operator op) {
   TakeDisplayAsEntry(state);
   const std::string& buffer = state.EntryBuffer;
   if (!buffer.empty() && (buffer.back() == 'E' || buffer.back() == 'e')) {
     // The sign of an exponent; the next digit computes the value.
     if (state.EntryLength + 1 <= MaxWithExponentSign && state.XRegister < EntryLimit) {
-      state.EntryBuffer += op.back();
+      state.EntryBuffer += op == Operator::Add ? '+' : '-';
       ++state.EntryLength;
       state.console.MoveCursor(Layout::DisplayLine.row, Layout::EntryEndColumn + 1 - state.EntryLength);
       state.console.WriteText(state.EntryBuffer);
@@ -283,32 +283,24 @@ void AddOrSubtractKey(CalcState& state, const std::string& op) {
   OperatorKey(state, op, 0);
 }
 
-void MultiplyOrDivideKey(CalcState& state, const std::string& op) {
+void MultiplyOrDivideKey(CalcState& state, Operator op) {
   TakeDisplayAsEntry(state);
   OperatorKey(state, op, 1);
 }
 
-void ApplyPendingOp(CalcState& state, const std::string& newOp) {
+void ApplyPendingOp(CalcState& state, Operator newOp) {
   if (state.ChainLength == 1) state.Accumulator = state.Operand;
 
   const double acc = state.Accumulator;
   const double operand = state.Operand;
-  const std::string op = state.PendingOp;
+  const Operator op = state.PendingOp;
   StepOutcome outcome = StepOutcome::Computed;
-  if (op == AddOp) {
-    outcome = Arithmetic(state, [=] { return acc + operand; });
-  } else if (op == SubtractOp) {
-    outcome = Arithmetic(state, [=] { return acc - operand; });
-  } else if (op == MultiplyOp) {
-    outcome = Arithmetic(state, [=] { return acc * operand; });
-  } else if (op == DivideOp) {
-    if (operand == 0) {
-      ReportDivisionByZero(state);
-      outcome = StepOutcome::Reported;
-    } else {
-      outcome = Arithmetic(state, [=] { return acc / operand; });
-    }
-  } else if (op == PowerOp) {
+  if (op == Operator::Divide && operand == 0) {
+    ReportDivisionByZero(state);
+    outcome = StepOutcome::Reported;
+  } else if (IsArithmetic(op)) {
+    outcome = Arithmetic(state, [=] { return Apply(op, acc, operand); });
+  } else if (op == Operator::Power) {
     // An operator key after the exponent: the exponent is now the Operand
     // and the base is the one the power key kept aside.
     state.ChainLength = 2;
@@ -318,7 +310,7 @@ void ApplyPendingOp(CalcState& state, const std::string& newOp) {
   if (outcome == StepOutcome::Failed && state.ChainLength == 0) return;
 
   // After a report nothing becomes pending.
-  state.PendingOp = outcome == StepOutcome::Reported ? NoOp : newOp;
+  state.PendingOp = outcome == StepOutcome::Reported ? Operator::None : newOp;
   state.Accumulator = FloorToEightPlaces(state.Accumulator);
   const double result = state.Accumulator;
   if (result > OverflowHigh || (result > 0 && result < OverflowLow) || (result < 0 && result > -OverflowLow)) {
@@ -329,7 +321,7 @@ void ApplyPendingOp(CalcState& state, const std::string& newOp) {
 
 void Equals(CalcState& state) {
   if (state.EntryLength != 0) {
-    AddTapeLine(state, state.EntryBuffer + state.PendingOp);
+    AddTapeLine(state, WithMark(state.EntryBuffer, state.PendingOp));
     RedrawTapeAtEnd(state);
   }
   // The reserved result line.
@@ -339,22 +331,17 @@ void Equals(CalcState& state) {
 
   const double acc = state.Accumulator;
   const double x = state.XRegister;
-  const std::string op = state.PendingOp;
+  const Operator op = state.PendingOp;
   StepOutcome outcome = StepOutcome::Computed;
-  if (op == DivideOp && x == 0) {
+  if (op == Operator::Divide && x == 0) {
     ReportDivisionByZero(state);
     outcome = StepOutcome::Reported;
-  } else if (op == AddOp || op == SubtractOp || op == MultiplyOp || op == DivideOp) {
+  } else if (IsArithmetic(op)) {
     // Enter's step still belongs to the chain it ends, so a result beyond
     // the double range is reported like any result over 1e300.
     state.ChainLength = 1;
-    outcome = Arithmetic(state, [=] {
-      if (op == AddOp) return acc + x;
-      if (op == SubtractOp) return acc - x;
-      if (op == MultiplyOp) return acc * x;
-      return acc / x;
-    });
-  } else if (op == PowerOp) {
+    outcome = Arithmetic(state, [=] { return Apply(op, acc, x); });
+  } else if (op == Operator::Power) {
     state.ChainLength = 2;
     outcome = PowerStep(state, state.Operand, x);
   } else {
@@ -375,8 +362,8 @@ void Equals(CalcState& state) {
   state.XRegister = result;
   state.EntryBuffer = ShortNumberText(state.XRegister);
   state.Operand = 0;
-  state.PendingOp = NoOp;
-  ReplaceLastLine(state, RightAligned17(state.EntryBuffer) + ResultOp);
+  state.PendingOp = Operator::None;
+  ReplaceLastLine(state, WithMark(RightAligned17(state.EntryBuffer), Operator::Result));
   RedrawTapeAtEnd(state);
   AddBlankLine(state);
   state.EntryLength = 0;

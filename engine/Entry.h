@@ -26,12 +26,12 @@ void EnterCharacter(CalcState& state, char key);
 void DeleteLastCharacter(CalcState& state);
 // "C", "c".
 void ClearCalculation(CalcState& state);
-// "+" and "-" (op AddOp or SubtractOp); also the sign of an exponent.
-void AddOrSubtractKey(CalcState& state, const std::string& op);
-// "*", "X", "x" (MultiplyOp); "/", 246 (DivideOp).
-void MultiplyOrDivideKey(CalcState& state, const std::string& op);
+// "+" and "-" (op Add or Subtract); also the sign of an exponent.
+void AddOrSubtractKey(CalcState& state, Operator op);
+// "*", "X", "x" (Multiply); "/", 246 (Divide).
+void MultiplyOrDivideKey(CalcState& state, Operator op);
 // The step shared by the operator keys and the power key.
-void ApplyPendingOp(CalcState& state, const std::string& newOp);
+void ApplyPendingOp(CalcState& state, Operator newOp);
 // Enter and "=".
 void Equals(CalcState& state);
 

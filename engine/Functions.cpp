@@ -107,7 +107,7 @@ void FunctionKey(CalcState& state, Function f) {
 
   if (f == Function::SquareRoot || trigonometric) {
     state.ChainLength = 0;
-    state.PendingOp = ResultOp;
+    state.PendingOp = Operator::Result;
   }
   Compute(state, f);
   RecordResult(state);
@@ -136,18 +136,18 @@ void ReduceAngle(CalcState& state) {
   if (n == 3) x = x - 180;
   if (n == 4) x = 360 - x;
   state.ChainLength = 0;
-  state.PendingOp = ResultOp;
+  state.PendingOp = Operator::Result;
 }
 
 void RecordResult(CalcState& state) {
   const std::string text = ShortNumberText(state.XRegister);
   state.EntryLength = 0;
   state.Accumulator = state.XRegister;
-  state.PendingOp = ResultOp;
-  AddTapeLine(state, text + ResultOp);
+  state.PendingOp = Operator::Result;
+  AddTapeLine(state, WithMark(text, Operator::Result));
   RedrawTapeAtEnd(state);
   state.Operand = 0;
-  state.PendingOp = NoOp;
+  state.PendingOp = Operator::None;
   AddBlankLine(state);
 }
 

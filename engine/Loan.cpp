@@ -64,15 +64,15 @@ void AskLoanPayment(CalcState& state) {
   // 0 after the handler has written its error line over the label line.
   AddLabelLine(state, "     Cost of Loan");
   state.Accumulator = FormulaValue(state, [&] { return EqualPayment(loan, rate, periods); });
-  WriteResult(state, FormulaValue(state, [&] { return periods * state.Accumulator; }), ResultOp);
+  WriteResult(state, FormulaValue(state, [&] { return periods * state.Accumulator; }), TapeMark(Operator::Result));
   state.Operand = 0;
 
   AddLabelLine(state, "   Total Interest");
-  WriteResult(state, FormulaValue(state, [&] { return state.Accumulator - loan; }), ResultOp);
+  WriteResult(state, FormulaValue(state, [&] { return state.Accumulator - loan; }), TapeMark(Operator::Result));
   state.Operand = 0;
 
   AddLabelLine(state, "Equal Payments of");
-  WriteResult(state, FormulaValue(state, [&] { return EqualPayment(loan, rate, periods); }), ResultOp);
+  WriteResult(state, FormulaValue(state, [&] { return EqualPayment(loan, rate, periods); }), TapeMark(Operator::Result));
   state.Operand = 0;
   AddBlankLine(state);
 }
@@ -94,10 +94,10 @@ void AskLoanBalance(CalcState& state) {
   const double presentValue = FormulaValue(state, [&] { return PresentValue(payment, rate, periods); });
   // The balance waits unrounded in the Operand while the interest is written.
   state.Operand = FormulaValue(state, [&] { return presentValue - repaid; });
-  WriteResult(state, FormulaValue(state, [&] { return period * payment - repaid; }), ResultOp);
+  WriteResult(state, FormulaValue(state, [&] { return period * payment - repaid; }), TapeMark(Operator::Result));
 
   AddLabelLine(state, "  Balance of Loan");
-  WriteResult(state, state.Operand, ResultOp);
+  WriteResult(state, state.Operand, TapeMark(Operator::Result));
   AddBlankLine(state);
 }
 

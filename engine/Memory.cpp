@@ -61,13 +61,13 @@ void OneKeyFunction(CalcState& state, const std::string& mark, const std::functi
   state.EntryBuffer = ShortNumberText(state.XRegister);
   state.EntryLength = 0;
   state.Accumulator = state.XRegister;
-  state.PendingOp = ResultOp;
-  AddTapeLine(state, state.EntryBuffer + ResultOp);
+  state.PendingOp = Operator::Result;
+  AddTapeLine(state, WithMark(state.EntryBuffer, Operator::Result));
   RedrawTapeAtEnd(state);
 
   // XRegister stays at the result, so that Enter repeats it.
   state.Operand = 0;
-  state.PendingOp = NoOp;
+  state.PendingOp = Operator::None;
   AddBlankLine(state);
 }
 
@@ -89,11 +89,13 @@ void StoreInMemory(CalcState& state) {
   NoticeMemoryChanged(state);
 }
 
-void RecallMemory(CalcState& state) {
-  state.XRegister = RoundToEightPlaces(state.MemoryRegister);
-  state.EntryBuffer = RightAligned17(ShortNumberText(state.MemoryRegister));
+void RecallMemory(CalcState& state) { RecallValue(state, state.MemoryRegister); }
+
+void RecallValue(CalcState& state, double value) {
+  state.XRegister = RoundToEightPlaces(value);
+  state.EntryBuffer = RightAligned17(ShortNumberText(value));
   state.EntryLength = static_cast<int16_t>(state.EntryBuffer.size());
-  Put(state.console, Layout::DisplayValue, state.EntryBuffer + state.PendingOp);
+  Put(state.console, Layout::DisplayValue, WithMark(state.EntryBuffer, state.PendingOp));
 }
 
 void ExchangeWithMemory(CalcState& state) {
@@ -135,7 +137,7 @@ void ChangeSign(CalcState& state) {
     }
     state.EntryLength = static_cast<int16_t>(buffer.size());
   } else {
-    buffer = "-";
+    buffer.assign(1, '-');
     state.EntryLength = 1;
   }
   Blank(state.console, Layout::DisplayEntry);
@@ -171,8 +173,8 @@ void PowerKey(CalcState& state) {
   state.XRegister = 0;
   state.EntryLength = 0;
   // The pending operator is dropped; the chain goes on with the power.
-  state.PendingOp = NoOp;
-  ApplyPendingOp(state, PowerOp);
+  state.PendingOp = Operator::None;
+  ApplyPendingOp(state, Operator::Power);
 }
 
 void PiKey(CalcState& state) {

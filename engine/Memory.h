@@ -8,6 +8,9 @@ namespace quillpad {
 
 void StoreInMemory(CalcState& state);       // "M", "m"
 void RecallMemory(CalcState& state);        // "R", "r"
+// value as a full 17-character entry on the display line (XRegister its
+// eight-place rounding), as R does with M and Ctrl+F1..F6 with a constant.
+void RecallValue(CalcState& state, double value);
 void ExchangeWithMemory(CalcState& state);  // Shift+F2
 void ChangeSign(CalcState& state);          // F4
 void ReciprocalKey(CalcState& state);       // Shift+F4

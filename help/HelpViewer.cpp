@@ -52,13 +52,6 @@ KeyCode PollAndShowDateTime(Console& console) {
 
 bool IsChar(const KeyCode& key, unsigned char c) { return key.IsChar() && key.Character() == c; }
 
-// The failures that say the program file is not where InstallDir points.
-bool IsFileLocationFailure(int kind) {
-  return kind == ErrorKind::InvalidFileOrHandle || kind == ErrorKind::FileNotFound ||
-         kind == ErrorKind::MalformedFileName || kind == ErrorKind::AccessError ||
-         kind == ErrorKind::PathNotFound;
-}
-
 [[noreturn]] void EndWithMessage(Console& console, const std::string& message) {
   console.ClearScreen();
   Put(console, Layout::Home, message);
@@ -184,7 +177,7 @@ void StartCalculator(Console& console, HelpViewerState& state) {
   // a second one ends the help viewer with a plain message.
   int otherFailures = 0;
   ErrorHandlerFn handler = [&](int kind) {
-    if (IsFileLocationFailure(kind)) {
+    if (ClassOf(kind) == ErrorClass::FileLocation) {
       DirectorySearchStep(console, state.InstallDir, state.DirSearchAttempt);
       otherFailures = 0;
       return StepAnswer::Retry;

@@ -579,7 +579,7 @@ double RoundDecimalHalfUp8(double v) { return FloorEightPlaces(v, 1); }
 
 double FloorDecimal8(double v) { return FloorEightPlaces(v, 8); }
 
-std::string NumberRecordText(double value, int precision) {
+std::string TrimmedNumberText(double value, int precision) {
   std::string text = NumberToText(value, precision);
   if (!text.empty() && text.front() == ' ') text.erase(0, 1);
   return text;

@@ -41,8 +41,9 @@ double RoundDecimalHalfUp8(double v);
 // The double nearest floor(x * 1e8 + 0.00000005) / 1e8, x as above.
 double FloorDecimal8(double v);
 
-// A number in file form: the number-to-text form without its leading blank
-// ("0", ".5", "-3", "1D+20").
-std::string NumberRecordText(double value, int precision = 16);
+// The number-to-text form without its leading blank ("0", ".5", "-3",
+// "1D+20"): the file form of CALC.DAT and the text of the register boxes
+// and their editors.
+std::string TrimmedNumberText(double value, int precision = 16);
 
 }  // namespace quillpad

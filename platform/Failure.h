@@ -27,6 +27,12 @@ inline constexpr int AccessError = 75;
 inline constexpr int PathNotFound = 76;
 }  // namespace ErrorKind
 
+// The classes of the kinds, by which the error handler decides.
+enum class ErrorClass { Arithmetic, Printer, FileLocation, Unhandled };
+// The class of kind; the printer class is tested first, so 57 and 70 are
+// printer failures also when they come from a disk.
+ErrorClass ClassOf(int kind);
+
 // Thrown by a failing step; carries its ErrorKind to RunStep and, where the
 // cause is known, the cause in words ("read-only file", "disk full").
 struct Failure {

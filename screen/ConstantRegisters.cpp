@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Entry.h"
+#include "engine/Memory.h"
 #include "numbers/NumberText.h"
 #include "screen/MainScreen.h"
 #include "widgets/FieldEditor.h"
@@ -15,13 +16,7 @@ namespace quillpad {
 
 void RecallConstant(CalcState& state, int n) {
   if (n < 1 || n > 6) return;
-  const double value = state.ConstantRegisters[n];
-  state.XRegister = RoundToEightPlaces(value);
-  std::string text = std::string(20, ' ') + ShortNumberText(value);
-  constexpr int width = Layout::DisplayValue.width;
-  state.EntryBuffer = text.substr(text.size() - width);
-  state.EntryLength = width;
-  Put(state.console, Layout::DisplayValue, state.EntryBuffer + state.PendingOp);
+  RecallValue(state, state.ConstantRegisters[n]);
 }
 
 namespace {
@@ -33,13 +28,6 @@ constexpr int16_t FieldWidth = Fields.width;
 // The row of register n's field.
 int FieldRow(int n) { return Fields.row + n - 1; }
 
-// The number-to-text form without its leading blanks.
-std::string RegisterText(double value) {
-  std::string text = NumberToText(value);
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
 }  // namespace
 
 void EditConstantRegisters(CalcState& state) {
@@ -49,19 +37,16 @@ void EditConstantRegisters(CalcState& state) {
   Put(console, Layout::CommandBarText, "<Esc> to SAVE changes and return to the calculator");
 
   int16_t current = 1;
-  int16_t column = FieldColumn;
-  int16_t width = FieldWidth;
-  int16_t mode = NumericMode;
+  FieldExit exit = FieldExit::Move;
   // A register whose own text is wider than the field (possible only for
   // values read from CALC.DAT) spills over the box while it is edited.
   bool spilled = false;
   do {
     const int16_t edited = current;
-    std::string text = RegisterText(state.ConstantRegisters[edited]);
+    std::string text = TrimmedNumberText(state.ConstantRegisters[edited]);
     if (text.size() > FieldWidth) spilled = true;
-    mode = NumericMode;
-    int16_t row = static_cast<int16_t>(FieldRow(current));
-    FieldEditor(console, current, row, column, width, mode, text);
+    exit = FieldEditor(console, Layout::Region{FieldRow(current), FieldColumn, FieldWidth}, FieldKind::Numeric, current,
+                       text);
 
     Blank(console, ColourRole::RegisterValue, Layout::Region{FieldRow(edited), FieldColumn, FieldWidth});
     // The field's first 12 characters are its value. A longer text can only
@@ -76,7 +61,7 @@ void EditConstantRegisters(CalcState& state) {
     if (current == 7) current = 1;
     if (current == 0) current = 6;
     console.MoveCursor(FieldRow(current), FieldColumn, true, 9, 10);
-  } while (mode != LeftByEsc);
+  } while (exit != FieldExit::Esc);
 
   if (spilled) {
     // Cells beside the constant box were written over: the gap between the

@@ -50,13 +50,6 @@ std::string Padded(std::string_view text, std::size_t width) {
   return padded;
 }
 
-// The number-to-text form without its leading blanks.
-std::string TrimmedNumberText(double value) {
-  const std::string text = NumberToText(value);
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
 // A single-lined box edge of width cells: the corners around width - 2 of
 // the double horizontal.
 std::string TopEdge(int width) { return DownRight1 + Run(width - 2, DHorizontal) + DownLeft1; }

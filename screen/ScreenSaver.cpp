@@ -107,13 +107,6 @@ void DrawDelayBox(Console& console) {
                  {" Enter < 0 > to disable screen saver  "}});
 }
 
-// The number-to-text form at single precision without its leading blanks.
-std::string DelayText(float delay) {
-  std::string text = NumberToText(static_cast<double>(delay), 7);
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
 // The field's value as a single. A value beyond the double range (only
 // typeable in the general mode after F2) counts as the largest single of
 // its sign, as does a double beyond the single range: either way the box
@@ -142,20 +135,17 @@ void EditSaverDelay(CalcState& state) {
 
   int16_t fieldIndex = 1;
   const Layout::Region& field = Layout::DelayField;
-  int16_t row = field.row;
-  int16_t column = field.column;
-  int16_t width = field.width;
-  int16_t mode = NumericMode;
+  FieldKind kind = FieldKind::Numeric;
   for (;;) {
-    std::string text = DelayText(state.ScreenSaverDelay);
-    FieldEditor(console, fieldIndex, row, column, width, mode, text);
-    // mode now holds the EditResult; after F2 its 1 is also the mode of the
-    // next run, the general one.
+    std::string text = TrimmedNumberText(static_cast<double>(state.ScreenSaverDelay), 7);
+    const FieldExit exit = FieldEditor(console, field, kind, fieldIndex, text);
+    // F2 takes the value and edits it again, then taking any character.
+    kind = FieldKind::General;
     Blank(console, ColourRole::LeftField, field);
     state.ScreenSaverDelay = DelayValue(text);
     Put(console, field.row, field.column, text);
     console.MoveCursor(field.row, field.column, true, 9, 10);
-    if (mode != LeftByF2) break;
+    if (exit != FieldExit::F2) break;
   }
 
   console.MoveCursor(Layout::Home.row, Layout::Home.column, false);

@@ -11,31 +11,6 @@
 
 namespace quillpad {
 
-ErrorClass ClassOf(int kind) {
-  switch (kind) {
-    case ErrorKind::Overflow:
-    case ErrorKind::DivisionByZero:
-      return ErrorClass::Arithmetic;
-    // The printer class is tested first: 57 and 70 lead to the printer
-    // dialog also when they come from a disk.
-    case ErrorKind::DeviceTimeout:
-    case ErrorKind::DeviceFault:
-    case ErrorKind::OutOfPaper:
-    case ErrorKind::DeviceIOError:
-    case ErrorKind::DeviceUnavailable:
-    case ErrorKind::PermissionDenied:
-      return ErrorClass::Printer;
-    case ErrorKind::InvalidFileOrHandle:
-    case ErrorKind::FileNotFound:
-    case ErrorKind::MalformedFileName:
-    case ErrorKind::AccessError:
-    case ErrorKind::PathNotFound:
-      return ErrorClass::FileLocation;
-    default:
-      return ErrorClass::Unhandled;
-  }
-}
-
 StepAnswer HandleError(CalcState& state, int kind) {
   switch (ClassOf(kind)) {
     case ErrorClass::Arithmetic:

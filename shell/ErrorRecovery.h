@@ -7,10 +7,6 @@
 
 namespace quillpad {
 
-enum class ErrorClass { Arithmetic, Printer, FileLocation, Unhandled };
-
-ErrorClass ClassOf(int kind);
-
 // The handler's decision for one failure (may end the program instead).
 StepAnswer HandleError(CalcState& state, int kind);
 // Installs HandleError as the state's ErrorHandler.

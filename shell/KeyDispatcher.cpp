@@ -46,11 +46,11 @@ void Run(CalcState& state, const KeyCode&) {
 void Recall(CalcState& state, const KeyCode& key) { RecallConstant(state, key.Scan() - Key::CtrlF1 + 1); }
 void Type(CalcState& state, const KeyCode& key) { EnterCharacter(state, static_cast<char>(key.Character())); }
 void AddOrSubtract(CalcState& state, const KeyCode& key) {
-  AddOrSubtractKey(state, key.Character() == '+' ? AddOp : SubtractOp);
+  AddOrSubtractKey(state, key.Character() == '+' ? Operator::Add : Operator::Subtract);
 }
 void MultiplyOrDivide(CalcState& state, const KeyCode& key) {
   const unsigned char c = key.Character();
-  MultiplyOrDivideKey(state, (c == '/' || c == Key::Divide) ? DivideOp : MultiplyOp);
+  MultiplyOrDivideKey(state, (c == '/' || c == Key::Divide) ? Operator::Divide : Operator::Multiply);
 }
 
 const std::vector<KeyTableEntry>& KeyTable() {

@@ -130,7 +130,7 @@ void PrepareCalculator(CalcState& state) {
   state.EntryBuffer.clear();
   state.EntryLength = 0;
   state.ChainLength = 0;
-  state.PendingOp = NoOp;
+  state.PendingOp = Operator::None;
   state.HelpRequested = false;
   console.TimerOn();
 }

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "numbers/NumberText.h"
+#include "tape/TapeStore.h"
 
 namespace quillpad {
 
 namespace {
-
-std::string LastCharacters(const std::string& text, std::size_t count) {
-  return text.size() <= count ? text : text.substr(text.size() - count);
-}
 
 // A single-precision value as the delay holds it; values beyond the range
 // of a single are taken as its largest value of that sign.
@@ -26,7 +23,7 @@ float ToSingle(double value) {
 }  // namespace
 
 std::string MendTapeLine(const std::string& text) {
-  std::string line = LastCharacters(std::string(20, ' ') + text, 20);
+  std::string line = RightAligned(text, 20);
   if (line.back() >= '0' && line.back() <= '9') line = LastCharacters(line + "   ", 20);
   return line;
 }
@@ -103,9 +100,9 @@ void TakeStoredState(CalcState& to, const CalcState& from) {
 
 std::vector<std::string> StateFileLines(const CalcState& state) {
   std::vector<std::string> lines;
-  lines.push_back(NumberRecordText(state.ScreenSaverDelay, 7));
-  lines.push_back(NumberRecordText(state.MemoryRegister));
-  for (int index = 1; index <= 6; ++index) lines.push_back(NumberRecordText(state.ConstantRegisters[index]));
+  lines.push_back(TrimmedNumberText(state.ScreenSaverDelay, 7));
+  lines.push_back(TrimmedNumberText(state.MemoryRegister));
+  for (int index = 1; index <= 6; ++index) lines.push_back(TrimmedNumberText(state.ConstantRegisters[index]));
   const TapeStore& tape = state.Tape;
   for (int index = 1; index <= tape.LineCount && index <= StoredTapeLines; ++index) {
     lines.push_back('"' + LastCharacters(tape.Lines[index], 20) + '"');

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Failure.h"
+#include "state/Operator.h"
 #include "terminal/Console.h"
 #include "terminal/KeyCode.h"
 
@@ -22,13 +23,6 @@ struct TapeStore {
   int16_t TapeViewLine = 0;  // line shown on the bottom row of the window
 };
 
-inline constexpr const char* NoOp = "   ";
-inline constexpr const char* AddOp = "  +";
-inline constexpr const char* SubtractOp = "  -";
-inline constexpr const char* MultiplyOp = "  x";
-inline constexpr const char* DivideOp = "  \xF6";
-inline constexpr const char* PowerOp = "  n";
-inline constexpr const char* ResultOp = "  =";
 
 struct CalcState;
 
@@ -62,7 +56,7 @@ struct CalcState {
   double Operand = 0;
   std::string EntryBuffer;
   int16_t EntryLength = 0;  // 0: the entry is empty, whatever EntryBuffer holds
-  std::string PendingOp = NoOp;
+  Operator PendingOp = Operator::None;
   int16_t ChainLength = 0;
   int16_t QuadrantNumber = 0;  // n of the last trigonometric key
   // The base of x^n, kept aside by the power key for an operator key that

@@ -16,8 +16,7 @@ constexpr int MaxExportLines = 180;
 
 // The last 20 characters of (20 blanks + line).
 std::string ExportLine(const std::string& line) {
-  std::string text = std::string(20, ' ') + line;
-  return text.substr(text.size() - 20);
+  return RightAligned(line, 20);
 }
 
 // Opens, writes and closes the file in one step, so that a retry after the
@@ -60,9 +59,9 @@ void ExportTape(CalcState& state) {
   state.LastKey = KeyCode();
 
   std::string name;
-  const int16_t mode = EditDisplayLineField(console, name);
+  const FieldExit exit = EditDisplayLineField(console, name);
 
-  if (mode == LeftByMove) {
+  if (exit == FieldExit::Move) {
     SetColours(console, ColourRole::DisplayLine);
     AddTapeLine(state, FullLayoutLine(name, " **"));
     RedrawTapeAtEnd(state);

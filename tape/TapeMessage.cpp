@@ -15,11 +15,11 @@ void TapeMessage(CalcState& state) {
   console.TimerOff();
 
   std::string text;
-  const int16_t mode = EditDisplayLineField(console, text);
+  const FieldExit exit = EditDisplayLineField(console, text);
 
   SetColours(console, ColourRole::DisplayLine);
   // The view line stays where it was; the window shows the end of the tape.
-  if (mode == LeftByMove) AddTapeLine(state, FullLayoutLine(text, " **"));
+  if (exit == FieldExit::Move) AddTapeLine(state, FullLayoutLine(text, " **"));
   RedrawTapeAtEnd(state);
   console.TimerOn();
 }

@@ -24,12 +24,17 @@ void ShiftDown(TapeStore& tape, int by) {
   tape.LineCount = static_cast<int16_t>(tape.LineCount - by);
 }
 
-// The last n characters of text (all of it when it is shorter).
+}  // namespace
+
 std::string LastCharacters(std::string_view text, std::size_t n) {
   return std::string(text.size() > n ? text.substr(text.size() - n) : text);
 }
 
-}  // namespace
+std::string RightAligned(std::string_view text, std::size_t width) {
+  std::string line(width, ' ');
+  line += text;
+  return LastCharacters(line, width);
+}
 
 void AddTapeLine(CalcState& state, std::string_view text) {
   TapeStore& tape = state.Tape;
@@ -106,10 +111,6 @@ std::string FullLayoutLine(std::string_view valueText, std::string_view mark) {
   return LastCharacters(line, 20);
 }
 
-std::string RightAligned17(std::string_view text) {
-  std::string line(17, ' ');
-  line += text;
-  return LastCharacters(line, 17);
-}
+std::string RightAligned17(std::string_view text) { return RightAligned(text, 17); }
 
 }  // namespace quillpad

@@ -34,6 +34,11 @@ double LineValue(std::string_view line);
 // The last three characters (all of them when shorter).
 std::string LineMark(std::string_view line);
 
+// The last n characters of text (all of it when it is shorter).
+std::string LastCharacters(std::string_view text, std::size_t n);
+// The last width characters of (width blanks + text): text right-aligned,
+// a longer one cut from the left.
+std::string RightAligned(std::string_view text, std::size_t width);
 // Full layout: the last 20 characters of (17 blanks + valueText + mark).
 std::string FullLayoutLine(std::string_view valueText, std::string_view mark);
 // The last 17 characters of (17 blanks + text).

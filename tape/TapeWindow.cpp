@@ -45,7 +45,7 @@ void SetRowColours(Console& console, const std::string& line) {
 std::string RowText(const CalcState& state, const std::string& line) {
   std::string text;
   if (IsTextLine(line)) {
-    text = line.size() > 20 ? line.substr(line.size() - 20) : line;
+    text = LastCharacters(line, 20);
   } else {
     text = FormatTapeNumber(state, LineValue(line)) + LineMark(line);
   }
@@ -74,7 +74,7 @@ void RedrawTape(CalcState& state, int bottomLine) {
 
   const std::string display = FormatDisplayValue(state);
   Put(console, ColourRole::DisplayLine, Layout::DisplayValue, display);
-  console.WriteText(state.PendingOp);
+  console.WriteText(TapeMark(state.PendingOp));
 
   state.EntryLength = 0;
   DrawTapeGauge(state, bottomLine);

@@ -59,17 +59,6 @@ inline Lines Tail(const Lines& tape, std::size_t n) {
   return Lines(tape.end() - static_cast<std::ptrdiff_t>(std::min(n, tape.size())), tape.end());
 }
 
-// One row of a scenario table: keys in; the last tape lines, the
-// Accumulator and the display line out.
-struct KeyCase {
-  const char* keys;
-  Lines lastLines;
-  double accumulator;
-  const char* display;
-};
-
-inline void PrintTo(const KeyCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
-
 struct Scenario {
   Scenario() {
     InstallErrorHandler(s);

@@ -35,7 +35,7 @@ TEST(Arithmetic, WorkedExampleFiveAddThreeSubtractTwo) {
                                 }));
   EXPECT_EQ(sc.s.Accumulator, 6);
   EXPECT_EQ(sc.s.XRegister, 6);
-  EXPECT_EQ(sc.s.PendingOp, NoOp);
+  EXPECT_EQ(sc.s.PendingOp, Operator::None);
   EXPECT_EQ(sc.s.ChainLength, 0);
   EXPECT_EQ(sc.s.Tape.TapeViewLine, 5);
   EXPECT_EQ(sc.Display(), "             6.00   |");
@@ -48,7 +48,7 @@ TEST(Arithmetic, OverflowReportClearsTheWholeState) {
   EXPECT_EQ(sc.s.Operand, 0);
   EXPECT_EQ(sc.s.ChainLength, 0);
   EXPECT_EQ(sc.s.EntryLength, 0);
-  EXPECT_EQ(sc.s.PendingOp, NoOp);
+  EXPECT_EQ(sc.s.PendingOp, Operator::None);
   // The calculation goes on afresh.
   EXPECT_EQ(Tail(sc.Keys("3 + 4 Enter"), 2), (Lines{"                7  =", BlankLine}));
 }
@@ -56,7 +56,7 @@ TEST(Arithmetic, OverflowReportClearsTheWholeState) {
 TEST(Arithmetic, DivisionByZeroDropsTheNewOperator) {
   Scenario sc;
   sc.Keys("5 ÷ 0 +");
-  EXPECT_EQ(sc.s.PendingOp, NoOp);
+  EXPECT_EQ(sc.s.PendingOp, Operator::None);
   EXPECT_EQ(sc.s.ChainLength, 0);
   EXPECT_EQ(sc.Display(), "             0.00   |");
 }

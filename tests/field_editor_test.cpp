@@ -1,5 +1,5 @@
 // Tests of the field editor: the keys that leave the field and what they do
-// to fieldIndex and EditResult, the editing keys, the two modes, the width
+// to fieldIndex and how the field was left, the editing keys, the two modes, the width
 // limit, the field's colours and cursor, and waiting without spinning.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ class FieldEditorTest : public ::testing::Test {
   bool Edit(const char* keys) {
     vc.Type(keys);
     try {
-      FieldEditor(vc, index, row, column, width, mode, text);
+      result = FieldEditor(vc, Layout::Region{row, column, width}, kind, index, text);
       return true;
     } catch (const ScriptEnded&) {
       return false;
@@ -28,21 +28,22 @@ class FieldEditorTest : public ::testing::Test {
 
   VirtualConsole vc;
   int16_t index = 3;
-  int16_t row = 5;
-  int16_t column = 10;
-  int16_t width = 8;
-  int16_t mode = GeneralMode;
+  int row = 5;
+  int column = 10;
+  int width = 8;
+  FieldKind kind = FieldKind::General;
+  FieldExit result = FieldExit::Move;
   std::string text;
 };
 
 struct EditCase {
   const char* initial;
-  int16_t width;
-  int16_t mode;
+  int width;
+  FieldKind kind;
   const char* keys;
   const char* text;
-  int16_t index;   // out; 3 on entry
-  int16_t result;  // EditResult
+  int16_t index;  // out; 3 on entry
+  FieldExit result;
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << '"' << c.initial << "\" + \"" << c.keys << '"'; }
@@ -53,60 +54,59 @@ TEST_P(FieldEditorKeys, TextIndexAndResult) {
   const EditCase& c = GetParam();
   text = c.initial;
   width = c.width;
-  mode = c.mode;
+  kind = c.kind;
   ASSERT_TRUE(Edit(c.keys));
   EXPECT_EQ(text, c.text);
   EXPECT_EQ(index, c.index);
-  EXPECT_EQ(mode, c.result);
+  EXPECT_EQ(result, c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LeavingTheField, FieldEditorKeys,
-    ::testing::Values(EditCase{"", 8, GeneralMode, "Enter", "", 4, LeftByMove},
-                      EditCase{"", 8, GeneralMode, "Tab", "", 4, LeftByMove},
-                      EditCase{"", 8, GeneralMode, "Down", "", 4, LeftByMove},
-                      EditCase{"", 8, GeneralMode, "Up", "", 2, LeftByMove},
-                      EditCase{"", 8, GeneralMode, "Left", "", 2, LeftByMove},
+    ::testing::Values(EditCase{"", 8, FieldKind::General, "Enter", "", 4, FieldExit::Move},
+                      EditCase{"", 8, FieldKind::General, "Tab", "", 4, FieldExit::Move},
+                      EditCase{"", 8, FieldKind::General, "Down", "", 4, FieldExit::Move},
+                      EditCase{"", 8, FieldKind::General, "Up", "", 2, FieldExit::Move},
+                      EditCase{"", 8, FieldKind::General, "Left", "", 2, FieldExit::Move},
                       // Right walks over blank cells to one past the last, then leaves.
-                      EditCase{"ab", 3, GeneralMode, "Right Right Right Right", "ab", 4, LeftByMove},
+                      EditCase{"ab", 3, FieldKind::General, "Right Right Right Right", "ab", 4, FieldExit::Move},
                       // Esc and F2 keep what was typed and leave fieldIndex alone.
-                      EditCase{"", 8, GeneralMode, "ab Esc", "ab", 3, LeftByEsc},
-                      EditCase{"", 8, GeneralMode, "ab F2", "ab", 3, LeftByF2}));
+                      EditCase{"", 8, FieldKind::General, "ab Esc", "ab", 3, FieldExit::Esc},
+                      EditCase{"", 8, FieldKind::General, "ab F2", "ab", 3, FieldExit::F2}));
 
 INSTANTIATE_TEST_SUITE_P(
     EditingKeys, FieldEditorKeys,
     ::testing::Values(
         // Overwrite mode is the start; Ins switches to insert.
-        EditCase{"abc", 8, GeneralMode, "X Enter", "Xbc", 4, LeftByMove},
-        EditCase{"abc", 8, GeneralMode, "Ins X Enter", "Xabc", 4, LeftByMove},
-        EditCase{"abc", 8, GeneralMode, "End Home X Enter", "Xbc", 4, LeftByMove},
+        EditCase{"abc", 8, FieldKind::General, "X Enter", "Xbc", 4, FieldExit::Move},
+        EditCase{"abc", 8, FieldKind::General, "Ins X Enter", "Xabc", 4, FieldExit::Move},
+        EditCase{"abc", 8, FieldKind::General, "End Home X Enter", "Xbc", 4, FieldExit::Move},
         // Typed past the end of the text, a character lands right after it.
-        EditCase{"ab", 8, GeneralMode, "Right Right Right c Enter", "abc", 4, LeftByMove},
-        EditCase{"ab", 8, GeneralMode, "Backspace Enter", "ab", 4, LeftByMove},
-        EditCase{"ab", 8, GeneralMode, "Right Backspace Enter", "b", 4, LeftByMove},
-        EditCase{"abc", 8, GeneralMode, "End Backspace Backspace Enter", "a", 4, LeftByMove},
-        EditCase{"abc", 8, GeneralMode, "Right Right Right Right Right Backspace Enter", "ab", 4, LeftByMove},
-        EditCase{"abc", 8, GeneralMode, "Del Enter", "bc", 4, LeftByMove},
-        EditCase{"abc", 8, GeneralMode, "End Del Enter", "abc", 4, LeftByMove},
+        EditCase{"ab", 8, FieldKind::General, "Right Right Right c Enter", "abc", 4, FieldExit::Move},
+        EditCase{"ab", 8, FieldKind::General, "Backspace Enter", "ab", 4, FieldExit::Move},
+        EditCase{"ab", 8, FieldKind::General, "Right Backspace Enter", "b", 4, FieldExit::Move},
+        EditCase{"abc", 8, FieldKind::General, "End Backspace Backspace Enter", "a", 4, FieldExit::Move},
+        EditCase{"abc", 8, FieldKind::General, "Right Right Right Right Right Backspace Enter", "ab", 4, FieldExit::Move},
+        EditCase{"abc", 8, FieldKind::General, "Del Enter", "bc", 4, FieldExit::Move},
+        EditCase{"abc", 8, FieldKind::General, "End Del Enter", "abc", 4, FieldExit::Move},
         // The cursor past the end of an empty text: Backspace has nothing to take.
-        EditCase{"", 8, GeneralMode, "Right Right Backspace x Enter", "x", 4, LeftByMove},
+        EditCase{"", 8, FieldKind::General, "Right Right Backspace x Enter", "x", 4, FieldExit::Move},
         // ÷ and the other keys outside 32-126 are not typed.
-        EditCase{"", 8, GeneralMode, "a ÷ PgUp F5 b Enter", "ab", 4, LeftByMove}));
+        EditCase{"", 8, FieldKind::General, "a ÷ PgUp F5 b Enter", "ab", 4, FieldExit::Move}));
 
 INSTANTIATE_TEST_SUITE_P(
     ModesAndWidth, FieldEditorKeys,
     ::testing::Values(
-        EditCase{"", 8, NumericMode, "a+E-./19x Enter", "-./19", 4, LeftByMove},
-        EditCase{"", 8, 1, "a+E Enter", "a+E", 4, LeftByMove},
+        EditCase{"", 8, FieldKind::Numeric, "a+E-./19x Enter", "-./19", 4, FieldExit::Move},
         // A full field takes nothing more, in either mode.
-        EditCase{"", 17, GeneralMode, "ABCDEFGHIJKLMNOPQR Enter", "ABCDEFGHIJKLMNOPQ", 4, LeftByMove},
-        EditCase{"", 17, GeneralMode, "ABCDEFGHIJKLMNOPQ Home Right Ins R Enter", "ABCDEFGHIJKLMNOPQ", 4,
-                 LeftByMove},
-        EditCase{"", 17, GeneralMode, "ABCDEFGHIJKLMNOPQ Ins R Enter", "ABCDEFGHIJKLMNOPQ", 4, LeftByMove},
-        EditCase{"ABCDEFGHIJKLMNOPQ", 17, GeneralMode, "Right Z Enter", "AZCDEFGHIJKLMNOPQ", 4, LeftByMove},
+        EditCase{"", 17, FieldKind::General, "ABCDEFGHIJKLMNOPQR Enter", "ABCDEFGHIJKLMNOPQ", 4, FieldExit::Move},
+        EditCase{"", 17, FieldKind::General, "ABCDEFGHIJKLMNOPQ Home Right Ins R Enter", "ABCDEFGHIJKLMNOPQ", 4,
+                 FieldExit::Move},
+        EditCase{"", 17, FieldKind::General, "ABCDEFGHIJKLMNOPQ Ins R Enter", "ABCDEFGHIJKLMNOPQ", 4, FieldExit::Move},
+        EditCase{"ABCDEFGHIJKLMNOPQ", 17, FieldKind::General, "Right Z Enter", "AZCDEFGHIJKLMNOPQ", 4, FieldExit::Move},
         // A text longer than the field is kept whole and can only shrink.
-        EditCase{"abcdef", 3, GeneralMode, "End x Enter", "abcdef", 4, LeftByMove},
-        EditCase{"abcdef", 3, GeneralMode, "End Backspace Enter", "abcde", 4, LeftByMove}));
+        EditCase{"abcdef", 3, FieldKind::General, "End x Enter", "abcdef", 4, FieldExit::Move},
+        EditCase{"abcdef", 3, FieldKind::General, "End Backspace Enter", "abcde", 4, FieldExit::Move}));
 
 TEST_F(FieldEditorTest, DrawsTheFieldAndTheCursorShapes) {
   text = "ab";
@@ -168,7 +168,7 @@ TEST_F(FieldEditorTest, AHangupEndsTheFieldLikeEsc) {
   text = "12";
   vc.HangUp();
   ASSERT_TRUE(Edit(""));
-  EXPECT_EQ(mode, LeftByEsc);
+  EXPECT_EQ(result, FieldExit::Esc);
   EXPECT_EQ(index, 3);
   EXPECT_EQ(text, "12");
 }

@@ -53,7 +53,7 @@ TEST_P(FitResults, SlopeAndIntercept) {
   EXPECT_EQ(f.s.Accumulator, c.intercept);
   EXPECT_EQ(f.s.Operand, 0);
   EXPECT_EQ(f.s.ChainLength, 0);
-  EXPECT_EQ(f.s.PendingOp, NoOp);
+  EXPECT_EQ(f.s.PendingOp, Operator::None);
   EXPECT_NE(f.vc.RowText(1).find("<Esc> = Quit"), std::string::npos);
 }
 

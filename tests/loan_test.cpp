@@ -50,7 +50,7 @@ TEST(LoanPayment, WorkedExampleWritesThirteenLinesAndLeavesThePayment) {
   EXPECT_EQ(d.s.Accumulator, 888.48788678);
   EXPECT_EQ(d.s.Operand, 0);
   EXPECT_EQ(d.s.ChainLength, 0);
-  EXPECT_EQ(d.s.PendingOp, NoOp);
+  EXPECT_EQ(d.s.PendingOp, Operator::None);
   EXPECT_EQ(d.s.Tape.TapeViewLine, d.s.Tape.LineCount);
   EXPECT_EQ(d.Display(), "           888.49   |");
   EXPECT_NE(d.CommandBar().find("<Esc> = Quit"), std::string::npos);
@@ -282,7 +282,7 @@ TEST_P(ZeroDivisor, WritesTheDivisionErrorLineTwice) {
                    "            -1000  =", DivisionErrorLine, BlankLine, "                0  =", BlankLine}));
   EXPECT_EQ(lines.size(), 15u);
   EXPECT_EQ(d.s.Accumulator, 0);
-  EXPECT_EQ(d.s.PendingOp, NoOp);
+  EXPECT_EQ(d.s.PendingOp, Operator::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loans, ZeroDivisor,

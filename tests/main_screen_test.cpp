@@ -206,7 +206,7 @@ TEST_F(MainScreenTest, FullRedrawShowsTheEndOfTheTapeWithoutMovingTheView) {
   for (int i = 1; i <= 12; ++i) AddTapeLine(state, FullLayoutLine(std::to_string(i), "  +"));
   state.Tape.TapeViewLine = 3;
   state.Accumulator = -7;
-  state.PendingOp = SubtractOp;
+  state.PendingOp = Operator::Subtract;
   DrawMainScreen(state);
   EXPECT_EQ(Text(11, 30, 50), "            12.00  + ");
   EXPECT_EQ(Text(4, 30, 50), "             5.00  + ");

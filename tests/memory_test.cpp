@@ -116,7 +116,7 @@ TEST(Power, DisplayShowsTheBaseWithThePowerMark) {
   Scenario sc;
   sc.Keys("2 Shift+F6");
   EXPECT_EQ(sc.Display(), "             2.00  n");
-  EXPECT_EQ(sc.s.PendingOp, PowerOp);
+  EXPECT_EQ(sc.s.PendingOp, Operator::Power);
   // Inside a chain the running value stays on the display.
   sc.Keys("C 5 + 2 Shift+F6");
   EXPECT_EQ(sc.Display(), "             5.00  n");

@@ -385,7 +385,7 @@ TEST(NumberRecordTest, WritesWithoutBlanksAndReadsBack) {
   } cases[] = {{0.0, 16, "0"},   {0.5, 16, ".5"},   {-3.0, 16, "-3"}, {1e20, 16, "1D+20"},
                {8.2, 16, "8.2"}, {-1.0 / 3, 16, "-.3333333333333333"}, {2.5f, 7, "2.5"}, {1e7f, 7, "1E+07"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(NumberRecordText(c.value, c.precision), c.text);
+    EXPECT_EQ(TrimmedNumberText(c.value, c.precision), c.text);
     EXPECT_EQ(TextToNumber(c.text), c.value) << c.text;
   }
   EXPECT_EQ(TextToNumber("  60 "), 60.0);

@@ -440,7 +440,7 @@ TEST_P(ScenarioCases, Run) {
     // The state of a finished result; the redraw has rounded the Accumulator.
     EXPECT_EQ(sc.s.Accumulator, RoundToEightPlaces(sc.s.XRegister));
     EXPECT_EQ(sc.s.EntryLength, 0);
-    EXPECT_EQ(sc.s.PendingOp, NoOp);
+    EXPECT_EQ(sc.s.PendingOp, Operator::None);
     EXPECT_EQ(sc.s.Operand, 0);
   }
 }

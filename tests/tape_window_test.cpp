@@ -110,7 +110,7 @@ TEST_F(TapeWindowTest, RowsOutsideTheTapeAreBlankAndStartBlankEveryRedraw) {
 
 TEST_F(TapeWindowTest, DisplayLineShowsTheAccumulatorAndEndsTheEntry) {
   state.Accumulator = 1234.5678;
-  state.PendingOp = AddOp;
+  state.PendingOp = Operator::Add;
   state.EntryLength = 3;
   vc.SetColours(0, 0);
   vc.MoveCursor(13, 30);

@@ -2,6 +2,8 @@
 // shapes (overwrite 9-10, insert 10-1).
 #include "widgets/FieldEditor.h"
 
+#include <optional>
+
 #include "terminal/KeyCode.h"
 #include "widgets/DateTime.h"
 #include "widgets/Colours.h"
@@ -74,78 +76,92 @@ struct Field {
     ++pos;
     PlaceCursor();
   }
-};
 
-}  // namespace
-
-void FieldEditor(Console& console, int16_t& fieldIndex, int16_t& row, int16_t& column, int16_t& width,
-                 int16_t& mode, std::string& text) {
-  Field field{console, row, column, width, text};
-  if (mode == NumericMode) {
-    field.lowest = 45;
-    field.highest = 57;
+  void Backspace() {
+    if (pos == 0) return;
+    if (pos > Length()) pos = Length();
+    // The cursor may have stood past the end of an empty text: then there
+    // is nothing before it to remove.
+    if (pos > 0) {
+      text.erase(static_cast<std::size_t>(pos - 1), 1);
+      Redraw();
+      --pos;
+    }
+    PlaceCursor();
   }
-  mode = LeftByMove;
-  const int16_t entryIndex = fieldIndex;
-  KeyCode key;
 
-  field.Redraw();
-  console.MoveCursor(row, column, true, 9, 10);
+  void Delete() {
+    if (pos >= Length()) return;
+    text.erase(static_cast<std::size_t>(pos), 1);
+    Redraw();
+    PlaceCursor();
+  }
 
-  for (;;) {
+  // Right and Left move the cursor, and one step beyond the field's edge
+  // moves to the next or the previous field.
+  void Step(int by, int16_t& fieldIndex) {
+    if (by > 0 && pos == width) ++fieldIndex;
+    if (by < 0 && pos == 0) --fieldIndex;
+    pos += by;
+    PlaceCursor();
+  }
+
+  // Does what key asks; the exit when the key leaves the field by Esc or
+  // F2 (a move is seen in fieldIndex).
+  std::optional<FieldExit> Handle(const KeyCode& key, int16_t& fieldIndex) {
     if (key == KeyCode::Char(Key::Tab) || key == KeyCode::Char(Key::Enter) ||
         key == KeyCode::Extended(Key::Down)) {
       ++fieldIndex;
     } else if (key == KeyCode::Extended(Key::Up)) {
       --fieldIndex;
     } else if (key == KeyCode::Extended(Key::Right)) {
-      if (field.pos == field.width) ++fieldIndex;
-      ++field.pos;
-      field.PlaceCursor();
+      Step(1, fieldIndex);
     } else if (key == KeyCode::Extended(Key::Left)) {
-      if (field.pos == 0) --fieldIndex;
-      --field.pos;
-      field.PlaceCursor();
+      Step(-1, fieldIndex);
     } else if (key == KeyCode::Char(Key::Backspace)) {
-      if (field.pos > 0) {
-        if (field.pos > field.Length()) field.pos = field.Length();
-        // The cursor may have stood past the end of an empty text: then
-        // there is nothing before it to remove.
-        if (field.pos > 0) {
-          text.erase(static_cast<std::size_t>(field.pos - 1), 1);
-          field.Redraw();
-          --field.pos;
-        }
-        field.PlaceCursor();
-      }
+      Backspace();
     } else if (key == KeyCode::Extended(Key::Delete)) {
-      if (field.pos < field.Length()) {
-        text.erase(static_cast<std::size_t>(field.pos), 1);
-        field.Redraw();
-        field.PlaceCursor();
-      }
+      Delete();
     } else if (key == KeyCode::Extended(Key::Insert)) {
-      field.insert = !field.insert;
-      field.PlaceCursor();
+      insert = !insert;
+      PlaceCursor();
     } else if (key == KeyCode::Extended(Key::Home)) {
-      field.pos = 0;
+      pos = 0;
       console.MoveCursor(row, column);
     } else if (key == KeyCode::Extended(Key::End)) {
-      field.pos = field.Length();
-      console.MoveCursor(row, column + field.pos);
-    } else if (!field.InRange(key)) {
-      if (key == KeyCode::Char(Key::Esc)) {
-        mode = LeftByEsc;
-        break;
-      }
-      if (key == FKey(2)) {
-        mode = LeftByF2;
-        break;
-      }
-    } else {
-      field.Type(static_cast<char>(key.Character()));
+      pos = Length();
+      console.MoveCursor(row, column + pos);
+    } else if (InRange(key)) {
+      Type(static_cast<char>(key.Character()));
+    } else if (key == KeyCode::Char(Key::Esc)) {
+      return FieldExit::Esc;
+    } else if (key == FKey(2)) {
+      return FieldExit::F2;
     }
+    return std::nullopt;
+  }
+};
 
+}  // namespace
+
+FieldExit FieldEditor(Console& console, const Layout::Region& place, FieldKind kind, int16_t& fieldIndex,
+                      std::string& text) {
+  Field field{console, place.row, place.column, place.width, text};
+  if (kind == FieldKind::Numeric) {
+    field.lowest = '-';
+    field.highest = '9';
+  }
+  const int16_t entryIndex = fieldIndex;
+  field.Redraw();
+  console.MoveCursor(place.row, place.column, true, 9, 10);
+
+  FieldExit exit = FieldExit::Move;
+  KeyCode key;
+  for (;;) {
+    if (const auto left = field.Handle(key, fieldIndex)) {
+      exit = *left;
+      break;
+    }
     // The key that left the field ends the edit before the next poll, so a
     // key typed ahead stays in the buffer for whoever reads next.
     if (fieldIndex != entryIndex) break;
@@ -154,23 +170,18 @@ void FieldEditor(Console& console, int16_t& fieldIndex, int16_t& row, int16_t& c
     key = console.PollKey();
     SetColours(console, ColourRole::Banner);
     ShowDateTime(console);
-    console.MoveCursor(row, column + field.pos, true);
+    console.MoveCursor(place.row, place.column + field.pos, true);
     SetColours(console, ColourRole::FieldEditorField);
     if (key.Empty()) console.WaitForInput();
   }
-
   console.MoveCursor(Layout::Home.row, Layout::Home.column, false);
+  return exit;
 }
 
-int16_t EditDisplayLineField(Console& console, std::string& text) {
+FieldExit EditDisplayLineField(Console& console, std::string& text) {
   int16_t fieldIndex = 1;
-  int16_t row = Layout::DisplayValue.row;
-  int16_t column = Layout::DisplayValue.column;
-  int16_t width = Layout::DisplayValue.width;
-  int16_t mode = GeneralMode;
   text.clear();
-  FieldEditor(console, fieldIndex, row, column, width, mode, text);
-  return mode;
+  return FieldEditor(console, Layout::DisplayValue, FieldKind::General, fieldIndex, text);
 }
 
 }  // namespace quillpad
