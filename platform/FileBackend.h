@@ -64,8 +64,6 @@ class FileBackend {
 
   // True between BeginReplace and a successful commit or an abort.
   bool Replacing() const { return !target_.empty(); }
-  // The temporary file's path while one exists (empty otherwise).
-  const std::string& TemporaryPath() const { return temporary_; }
 
  private:
   // Creates the temporary file, or opens the target in place where the

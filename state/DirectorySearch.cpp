@@ -22,10 +22,10 @@ void DirectorySearchStep(Console& console, std::string& installDir, int16_t& att
     installDir = InstallDirCandidates[attempt];
     return;
   }
+  // The cleared screen has the cursor at its top-left; a line end follows.
   console.ClearScreen();
-  console.MoveCursor(1, 1);
   console.WriteText(NotFoundMessage);
-  console.MoveCursor(2, 1);
+  console.MoveCursor(console.Screen().Cursor().row + 1, 1);
   throw ProgramExit{NotFoundMessage, 1};
 }
 

@@ -35,7 +35,6 @@ class TerminalConsole : public Console {
   // them while it set itself up (libcups ignores SIGPIPE).
   void SetPrinter(std::unique_ptr<PrinterPort> printer);
 
-  // Rings the terminal's bell.
   void Beep() override;
   // Shows the screen's changes, then takes the oldest key without waiting.
   KeyCode PollKey() override;
@@ -54,7 +53,7 @@ class TerminalConsole : public Console {
   std::string CurrentDateText() override;
   // The local time, hh:mm:ss.
   std::string CurrentTimeText() override;
-  // CLOCK_MONOTONIC in seconds.
+  // Seconds of a clock that never goes back (the idle timer's).
   double MonotonicSeconds() override;
 
   // Printer output through the printer port.
@@ -82,7 +81,9 @@ class TerminalConsole : public Console {
  private:
   enum class ColourScheme { Mono, Pairs64, Pairs128 };
 
-  // Sets up curses on the terminal (again, after a failed exec).
+  // Chooses the colour scheme the terminal allows (one pair per DOS
+  // colour combination, the 64 pairs of TERM=screen, or none) and sets its
+  // pairs up.
   void SetUpColours();
   // Sends the changed cells and the cursor to the terminal.
   void Present();

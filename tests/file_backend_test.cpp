@@ -359,7 +359,12 @@ TEST_P(LinkTest, WritesThroughTheLinksToTheirTargetAtomically) {
 
   files_.BeginReplace("C:\\CALC\\CALC.DAT");
   // The temporary file lies beside the target, so that the rename is atomic.
-  EXPECT_TRUE(fs::equivalent(fs::path(files_.TemporaryPath()).parent_path(), target.parent_path()));
+  bool besideTarget = false;
+  for (const auto& entry : fs::directory_iterator(target.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    besideTarget |= name.starts_with("." + target.filename().string() + ".") && name.ends_with(".TMP");
+  }
+  EXPECT_TRUE(besideTarget);
   files_.CommitReplace("new");
 
   auto expected = before;
