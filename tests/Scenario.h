@@ -32,6 +32,29 @@ inline std::string RegionRow(const VirtualConsole& vc, const Layout::Region& reg
   return RegionText(vc, region.Rows(region.row + row, region.row + row));
 }
 
+// The whole screen row that a region's row (0 for its first) stands on.
+inline std::string ScreenRow(const VirtualConsole& vc, const Layout::Region& region, int row = 0) {
+  return RegionText(vc, Layout::Screen.Rows(region.row + row, region.row + row));
+}
+
+// The text of width cells from a point.
+inline std::string TextAt(const VirtualConsole& vc, Layout::Point at, std::size_t width) {
+  return RegionText(vc, {at.row, at.column, static_cast<int>(width)});
+}
+
+// The first width cells of a region's first row.
+inline std::string RegionStart(const VirtualConsole& vc, const Layout::Region& region, std::size_t width) {
+  return RegionText(vc, {region.row, region.column, static_cast<int>(width)});
+}
+
+// The cell at a point.
+inline const Cell& CellAt(const VirtualConsole& vc, Layout::Point at) { return vc.At(at.row, at.column); }
+
+// A cell of a region, its row and column counted from 0 in the region.
+inline const Cell& CellIn(const VirtualConsole& vc, const Layout::Region& region, int row = 0, int column = 0) {
+  return vc.At(region.row + row, region.column + column);
+}
+
 // A tape or screen text as the tests write it: the symbols 246, 251, 252 and
 // 253 as ÷ √ ⁿ ², and "|" after a text that ends in blanks.
 inline std::string Shown(std::string_view text) {

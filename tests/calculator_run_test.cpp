@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "screen/ScreenSaver.h"
 #include "shell/ErrorRecovery.h"
@@ -80,7 +81,7 @@ TEST_F(CalculatorRun, FindsCalcDatInEachCandidateDirectory) {
 
 TEST_F(CalculatorRun, NoCalcDatAnywhereEndsWithTheMessageAndWritesNothing) {
   EXPECT_EQ(Run("5 Esc"), Ending::Exited);
-  EXPECT_EQ(vc.RowText(1).substr(0, 66), NotFoundMessage);
+  EXPECT_EQ(scenario::TextAt(vc, Layout::Home, std::string_view(NotFoundMessage).size()), NotFoundMessage);
   EXPECT_EQ(message, NotFoundMessage);
   EXPECT_EQ(state.DirSearchAttempt, 23);
   EXPECT_FALSE(vc.HasFile("C:\\CALC\\CALC.DAT"));
@@ -144,10 +145,10 @@ TEST_F(CalculatorRun, TheScreenSaverComesAfterTheIdleDelay) {
   vc.AddFile("C:\\CALC\\CALC.DAT", "60\r\n");
   vc.SetIdleAllowance(59);
   EXPECT_EQ(Run(), Ending::KeysUsedUp);
-  EXPECT_NE(vc.RowText(25).find("QUILLPAD  1.3"), std::string::npos);  // still the main screen
+  EXPECT_NE(scenario::RegionText(vc, Layout::StatusBar).find("QUILLPAD  1.3"), std::string::npos);  // still the main screen
   vc.SetIdleAllowance(2);
   EXPECT_EQ(More(""), Ending::KeysUsedUp);
-  EXPECT_EQ(vc.RowText(25).find("QUILLPAD  1.3"), std::string::npos);  // blanked by the saver
+  EXPECT_EQ(scenario::RegionText(vc, Layout::StatusBar).find("QUILLPAD  1.3"), std::string::npos);  // blanked by the saver
   EXPECT_NE(vc.ScreenText().find("QUILLPAD  screen-saver mode"), std::string::npos);
 }
 
@@ -183,8 +184,8 @@ TEST_F(CalculatorRun, EscWhileScrolledSavesAtOnce) {
             EmptyFile + "\"                1   \"\r\n\"2  +\"\r\n"
                         "\"                3  =\"\r\n\"                    \"\r\n");
   EXPECT_TRUE(vc.StartedPrograms().empty());
-  EXPECT_EQ(vc.At(1, 1).fg, 7);  // screen cleared in 7 on 0
-  EXPECT_EQ(vc.RowText(13), std::string(80, ' '));
+  EXPECT_EQ(scenario::CellAt(vc, Layout::Home).fg, 7);  // screen cleared in 7 on 0
+  EXPECT_EQ(scenario::ScreenRow(vc, Layout::DisplayLine), std::string(Layout::Screen.width, ' '));
 }
 
 TEST_F(CalculatorRun, F1SavesAndStartsTheHelpViewer) {
@@ -231,9 +232,9 @@ TEST_F(CalculatorRun, ASaveThatFailsNamesTheFileAndTheCause) {
   vc.AddFile("C:\\CALC\\CALC.DAT", old);
   vc.FailNextCommit(ErrorKind::PermissionDenied, "read-only file", "C:\\CALC\\CALC.DAT");
   EXPECT_EQ(Run("8 M Esc"), Ending::KeysUsedUp);
-  EXPECT_NE(vc.RowText(19).find("Can not save C:\\CALC\\CALC.DAT: read-only file"), std::string::npos)
+  EXPECT_NE(scenario::ScreenRow(vc, Layout::SaveFailureBox, 1).find("Can not save C:\\CALC\\CALC.DAT: read-only file"), std::string::npos)
       << vc.ScreenText();
-  EXPECT_EQ(vc.RowText(21).find("Printer"), std::string::npos);
+  EXPECT_EQ(scenario::ScreenRow(vc, Layout::SaveFailureBox, 3).find("Printer"), std::string::npos);
   EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT"), old);
   EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.RCV").substr(0, 30), "QUILLPAD RECOVERY 4242\r\n0\r\n8\r\n");
 
@@ -341,9 +342,9 @@ TEST_F(PrinterDialogTest, TheBoxAndWhatIsRedrawnAfterIt) {
   EXPECT_EQ(scenario::RegionRow(vc, box, 3), "\xBA Please correct and press Enter \xBA");
   EXPECT_EQ(scenario::RegionRow(vc, box, 4), "\xBA *** or press Esc to cancel *** \xBA");
   EXPECT_EQ(scenario::RegionRow(vc, box, 5), "\xC8" + std::string(32, '\xCD') + "\xBC");
-  EXPECT_EQ(vc.At(19, 23).fg, 15);
-  EXPECT_EQ(vc.At(19, 30).fg, 31);  // the message blinks
-  EXPECT_EQ(vc.At(19, 30).bg, 4);
+  EXPECT_EQ(scenario::CellIn(vc, box, 1).fg, 15);
+  EXPECT_EQ(scenario::CellIn(vc, box, 1, 7).fg, 31);  // the message blinks
+  EXPECT_EQ(scenario::CellIn(vc, box, 1, 7).bg, 4);
 
   // Esc closes it: the keypad and legends are back, the corners black.
   VirtualConsole fresh;
@@ -355,12 +356,13 @@ TEST_F(PrinterDialogTest, TheBoxAndWhatIsRedrawnAfterIt) {
   fresh.Type("Esc");
   RunStep(s, [&] { fresh.PrinterWrite("x"); });
   // Every cell the box covered is as it was before, glyph and colour.
-  for (int row = 18; row <= 23; ++row) {
+  for (int row = Layout::PrinterBox.row; row <= Layout::PrinterBox.LastRow(); ++row) {
     EXPECT_EQ(fresh.ScreenText().substr((row - 1) * 81, 80), before.substr((row - 1) * 81, 80)) << row;
   }
-  EXPECT_EQ(fresh.At(20, 26).ch, ' ');  // the gap beside the keypad is black again
-  EXPECT_EQ(fresh.At(20, 26).bg, 0);
-  EXPECT_EQ(fresh.At(18, 27).bg, 3);
+  // the gap beside the keypad is black again
+  EXPECT_EQ(fresh.At(Layout::PrinterBox.row + 2, Layout::Keypad.column - 1).ch, ' ');
+  EXPECT_EQ(fresh.At(Layout::PrinterBox.row + 2, Layout::Keypad.column - 1).bg, 0);
+  EXPECT_EQ(fresh.At(Layout::PrinterBox.row, Layout::Keypad.column).bg, 3);
 }
 
 }  // namespace

@@ -90,18 +90,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConstantEditorTest, ShowsTheTextAsTypedUntilTheEditorEnds) {
   sc.vc.Type("00012 Enter");
   EXPECT_THROW(EditConstantRegisters(sc.s), ScriptEnded);
-  EXPECT_EQ(sc.vc.RowText(1).substr(0, 51), " <Esc> to SAVE changes and return to the calculator");
+  const std::string saveBar = " <Esc> to SAVE changes and return to the calculator";
+  EXPECT_EQ(RegionStart(sc.vc, Layout::CommandBar, saveBar.size()), saveBar);
   EXPECT_EQ(Field(1), "00012       ");
-  EXPECT_EQ(sc.vc.At(4, 13).fg, 11);
-  EXPECT_EQ(sc.vc.At(4, 13).bg, 1);
+  EXPECT_EQ(CellIn(sc.vc, Layout::ConstantFields, 0).fg, 11);
+  EXPECT_EQ(CellIn(sc.vc, Layout::ConstantFields, 0).bg, 1);
   EXPECT_EQ(Field(2), "0           ");  // the open field, in 15 on 5
-  EXPECT_EQ(sc.vc.At(5, 13).bg, 5);
+  EXPECT_EQ(CellIn(sc.vc, Layout::ConstantFields, 1).bg, 5);
   EXPECT_FALSE(sc.vc.Timer().IsOn());
 
   sc.vc.Type("Esc");
   EditConstantRegisters(sc.s);
   EXPECT_EQ(Field(1), "12          ");
-  EXPECT_EQ(sc.vc.RowText(1).substr(1, 41), "<Ctrl+F10> = to change constant registers");
+  const std::string calculatorBar = "<Ctrl+F10> = to change constant registers";
+  EXPECT_EQ(TextAt(sc.vc, Layout::CommandBarText, calculatorBar.size()), calculatorBar);
   EXPECT_FALSE(sc.vc.Screen().Cursor().visible);
 }
 
@@ -110,7 +112,7 @@ TEST_F(ConstantEditorTest, F2ReopensTheRegisterWithItsStoredForm) {
   EXPECT_THROW(EditConstantRegisters(sc.s), ScriptEnded);
   EXPECT_EQ(sc.s.ConstantRegisters[1], 12);
   EXPECT_EQ(Field(1), "12          ");
-  EXPECT_EQ(sc.vc.At(4, 13).bg, 5);
+  EXPECT_EQ(CellIn(sc.vc, Layout::ConstantFields, 0).bg, 5);
 }
 
 TEST_F(ConstantEditorTest, TheTimerComesBackOnAndTheRecallUsesTheNewValue) {
@@ -130,13 +132,16 @@ TEST_F(ConstantEditorTest, AWideRegisterTextIsCleanedUpAfterwards) {
   DrawMainScreen(sc.s);
   sc.s.ConstantRegisters[1] = 1.0 / 3;
   const std::string before = sc.vc.ScreenText();
-  const std::string tapeRow = sc.vc.RowText(4).substr(24, 30);
+  // Register 1's row from the spill to the decimal panel.
+  const Layout::Region spillRow{Layout::ConstantSpill.row, Layout::ConstantSpill.column,
+                                Layout::DecimalPanel.column - Layout::ConstantSpill.column};
+  const std::string tapeRow = RegionText(sc.vc, spillRow);
   Edit("Esc");
-  EXPECT_EQ(sc.vc.RowText(4).substr(24, 30), tapeRow);
+  EXPECT_EQ(RegionText(sc.vc, spillRow), tapeRow);
   EXPECT_EQ(Field(1), ".33333333333");
-  EXPECT_EQ(sc.vc.At(4, 26), (Cell{' ', 1, 0}));
-  for (int row = 1; row <= 25; ++row) {
-    if (row == 4) continue;
+  EXPECT_EQ(CellIn(sc.vc, Layout::ConstantSpill, 0, 1), (Cell{' ', 1, 0}));
+  for (int row = Layout::Screen.row; row <= Layout::Screen.LastRow(); ++row) {
+    if (row == spillRow.row) continue;
     EXPECT_EQ(sc.vc.RowText(row), before.substr((row - 1) * 81, 80)) << row;
   }
 }

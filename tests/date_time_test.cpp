@@ -4,7 +4,9 @@
 #include <string>
 
 #include "terminal/VirtualConsole.h"
+#include "tests/Scenario.h"
 #include "widgets/DateTime.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -12,33 +14,35 @@ namespace {
 struct BannerCase {
   int year, month, day, hour, minute, second;
   BannerStyle style;
-  const char* date;  // written from column 2
-  const char* time;  // written from column 68
+  const char* date;  // written from Layout::BannerDate
+  const char* time;  // written from Layout::BannerTime
 };
 
 class DateTimeBanner : public ::testing::TestWithParam<BannerCase> {};
 
-// Row 25 is filled with '~' in 2 on 5 first, so that the test sees exactly
+// The status bar is filled with '~' in 2 on 5 first, so that the test sees exactly
 // which cells the banner wrote and which it left alone.
 TEST_P(DateTimeBanner, WritesOnlyItsTwoTextsInWhiteOnRed) {
   const BannerCase& c = GetParam();
   VirtualConsole vc;
   vc.SetDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second);
   vc.SetColours(2, 5);
-  vc.MoveCursor(25, 1, true);
-  vc.WriteText(std::string(80, '~'));
+  const Layout::Region& bar = Layout::StatusBar;
+  vc.MoveCursor(bar.row, bar.column, true);
+  vc.WriteText(std::string(static_cast<std::size_t>(bar.width), '~'));
 
   ShowDateTime(vc, c.style);
 
-  std::string expected(80, '~');
+  const int dateColumn = Layout::BannerDate.column, timeColumn = Layout::BannerTime.column;
+  std::string expected(static_cast<std::size_t>(bar.width), '~');
   std::string date = c.date, time = c.time;
-  expected.replace(1, date.size(), date);
-  expected.replace(67, time.size(), time);
-  EXPECT_EQ(vc.RowText(25), expected);
-  for (int column = 1; column <= 80; ++column) {
-    bool written = (column >= 2 && column < 2 + static_cast<int>(date.size())) ||
-                   (column >= 68 && column < 68 + static_cast<int>(time.size()));
-    const Cell& cell = vc.At(25, column);
+  expected.replace(static_cast<std::size_t>(dateColumn - bar.column), date.size(), date);
+  expected.replace(static_cast<std::size_t>(timeColumn - bar.column), time.size(), time);
+  EXPECT_EQ(scenario::RegionText(vc, bar), expected);
+  for (int column = bar.column; column <= bar.LastColumn(); ++column) {
+    bool written = (column >= dateColumn && column < dateColumn + static_cast<int>(date.size())) ||
+                   (column >= timeColumn && column < timeColumn + static_cast<int>(time.size()));
+    const Cell& cell = vc.At(bar.row, column);
     EXPECT_EQ(cell.fg, written ? 15 : 2) << "column " << column;
     EXPECT_EQ(cell.bg, written ? 4 : 5) << "column " << column;
   }
@@ -76,11 +80,11 @@ TEST(DateTimeBannerTest, MidnightLeavesColumn79OfTheLateEveningTime) {
   VirtualConsole vc;
   vc.SetDateTime(2024, 3, 5, 23, 59, 59);
   ShowDateTime(vc);
-  EXPECT_EQ(vc.RowText(25).substr(67, 12), " 11:59:59 pm");
+  EXPECT_EQ(scenario::TextAt(vc, Layout::BannerTime, 12), " 11:59:59 pm");
   vc.Advance(1);
   ShowDateTime(vc);
-  EXPECT_EQ(vc.RowText(25).substr(0, 20), " March 6, 2024      ");
-  EXPECT_EQ(vc.RowText(25).substr(67, 12), "12:00:00 amm");
+  EXPECT_EQ(scenario::RegionStart(vc, Layout::StatusBar, 20), " March 6, 2024      ");
+  EXPECT_EQ(scenario::TextAt(vc, Layout::BannerTime, 12), "12:00:00 amm");
 }
 
 }  // namespace

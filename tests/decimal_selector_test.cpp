@@ -101,8 +101,8 @@ TEST_F(DecimalSelectorTest, ChangingPlacesReformatsWhatIsShown) {
   EXPECT_EQ(TapeLine(state, 1), "1234.5678  +");
   EXPECT_EQ(state.Tape.LineCount, 3);
   // The sample is in 0 on 7, and the colours end in 1 on 7.
-  EXPECT_EQ(vc.At(4, 65).fg, 0);
-  EXPECT_EQ(vc.At(4, 71).bg, 7);
+  EXPECT_EQ(scenario::CellAt(vc, Layout::DecimalSample).fg, 0);
+  EXPECT_EQ(vc.At(Layout::DecimalArrow.row, Layout::DecimalArrow.column - 1).bg, 7);
   EXPECT_EQ(vc.Screen().Foreground(), 1);
   EXPECT_EQ(vc.Screen().Background(), 7);
 }

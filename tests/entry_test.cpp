@@ -12,6 +12,7 @@
 #include "engine/Entry.h"
 #include "numbers/NumberText.h"
 #include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -75,7 +76,7 @@ class Typing : public ::testing::Test {
 
 TEST_F(Typing, EchoEndsInColumn46FollowedByThePendingMark) {
   EXPECT_EQ(Type("123"), "123");
-  EXPECT_EQ(sc.vc.RowText(13).substr(29, 21), "              123    ");
+  EXPECT_EQ(RegionText(sc.vc, Layout::DisplayLine), "              123    ");
   Type("Backspace");
   EXPECT_EQ(sc.Display(), "               12   |");
   EXPECT_EQ(sc.s.XRegister, 12);

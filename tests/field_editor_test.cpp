@@ -7,7 +7,9 @@
 #include <string>
 
 #include "terminal/VirtualConsole.h"
+#include "tests/Scenario.h"
 #include "widgets/FieldEditor.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -19,12 +21,15 @@ class FieldEditorTest : public ::testing::Test {
   bool Edit(const char* keys) {
     vc.Type(keys);
     try {
-      result = FieldEditor(vc, Layout::Region{row, column, width}, kind, index, text);
+      result = FieldEditor(vc, Field(), kind, index, text);
       return true;
     } catch (const ScriptEnded&) {
       return false;
     }
   }
+
+  // The field the editor is given.
+  Layout::Region Field() const { return {row, column, width}; }
 
   VirtualConsole vc;
   int16_t index = 3;
@@ -111,15 +116,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FieldEditorTest, DrawsTheFieldAndTheCursorShapes) {
   text = "ab";
   ASSERT_FALSE(Edit("Right"));
-  for (int c = 10; c <= 17; ++c) {
-    EXPECT_EQ(vc.At(5, c).fg, 15);
-    EXPECT_EQ(vc.At(5, c).bg, 5);
+  const Layout::Region field = Field();
+  for (int c = field.column; c <= field.LastColumn(); ++c) {
+    EXPECT_EQ(vc.At(field.row, c).fg, 15);
+    EXPECT_EQ(vc.At(field.row, c).bg, 5);
   }
-  EXPECT_EQ(vc.RowText(5).substr(9, 9), "ab       ");
-  EXPECT_NE(vc.At(5, 18).bg, 5);
+  // The field and the cell after it.
+  EXPECT_EQ(scenario::RegionText(vc, {field.row, field.column, field.width + 1}), "ab       ");
+  EXPECT_NE(scenario::CellIn(vc, field, 0, field.width).bg, 5);
   CursorState cursor = vc.Screen().Cursor();
-  EXPECT_EQ(cursor.row, 5);
-  EXPECT_EQ(cursor.column, 11);
+  EXPECT_EQ(cursor.row, field.row);
+  EXPECT_EQ(cursor.column, field.column + 1);
   EXPECT_TRUE(cursor.visible);
   EXPECT_EQ(cursor.startLine, 9);
   EXPECT_EQ(cursor.stopLine, 10);
@@ -129,33 +136,33 @@ TEST_F(FieldEditorTest, DrawsTheFieldAndTheCursorShapes) {
   EXPECT_EQ(cursor.startLine, 10);
   EXPECT_EQ(cursor.stopLine, 1);
   // The status bar shows the date while the field waits.
-  EXPECT_NE(vc.RowText(25).find("March 5, 2024"), std::string::npos);
+  EXPECT_NE(scenario::RegionText(vc, Layout::StatusBar).find("March 5, 2024"), std::string::npos);
 }
 
 TEST_F(FieldEditorTest, CursorStandsAfterACharacterAppendedPastTheEnd) {
   text = "ab";
   ASSERT_FALSE(Edit("Right Right Right c"));
   EXPECT_EQ(text, "abc");
-  EXPECT_EQ(vc.Screen().Cursor().column, 13);
-  EXPECT_EQ(vc.RowText(5).substr(9, 3), "abc");
+  EXPECT_EQ(vc.Screen().Cursor().column, Field().column + 3);
+  EXPECT_EQ(scenario::RegionStart(vc, Field(), 3), "abc");
 }
 
 TEST_F(FieldEditorTest, BackspaceAndDelRedrawTheField) {
   text = "abcd";
   ASSERT_FALSE(Edit("Del End Backspace"));
-  EXPECT_EQ(vc.RowText(5).substr(9, 8), "bc      ");
-  EXPECT_EQ(vc.Screen().Cursor().column, 12);
+  EXPECT_EQ(scenario::RegionText(vc, Field()), "bc      ");
+  EXPECT_EQ(vc.Screen().Cursor().column, Field().column + 2);
 }
 
 TEST_F(FieldEditorTest, HidesTheCursorAtTheTopLeftWhenItReturns) {
   ASSERT_TRUE(Edit("a Enter"));
   const CursorState& cursor = vc.Screen().Cursor();
-  EXPECT_EQ(cursor.row, 1);
-  EXPECT_EQ(cursor.column, 1);
+  EXPECT_EQ(cursor.row, Layout::Home.row);
+  EXPECT_EQ(cursor.column, Layout::Home.column);
   EXPECT_FALSE(cursor.visible);
   // The field keeps its last contents in 15 on 5.
-  EXPECT_EQ(vc.At(5, 10).ch, 'a');
-  EXPECT_EQ(vc.At(5, 10).bg, 5);
+  EXPECT_EQ(scenario::CellIn(vc, Field()).ch, 'a');
+  EXPECT_EQ(scenario::CellIn(vc, Field()).bg, 5);
 }
 
 TEST_F(FieldEditorTest, KeysTypedAheadOfTheLeavingKeyStayWaiting) {
@@ -179,7 +186,8 @@ TEST_F(FieldEditorTest, WaitsForKeysAndKeepsTheClockCurrent) {
   // With no key the editor sleeps in WaitForInput; the virtual clock passes
   // five seconds before the scenario ends, and the banner follows it.
   ASSERT_FALSE(Edit(""));
-  EXPECT_NE(vc.RowText(25).find("9:30:05 am"), std::string::npos) << vc.RowText(25);
+  const std::string bar = scenario::RegionText(vc, Layout::StatusBar);
+  EXPECT_NE(bar.find("9:30:05 am"), std::string::npos) << bar;
 }
 
 }  // namespace

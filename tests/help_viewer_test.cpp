@@ -12,7 +12,9 @@
 #include "platform/Failure.h"
 #include "state/DirectorySearch.h"
 #include "terminal/VirtualConsole.h"
+#include "tests/Scenario.h"
 #include "tests/ScreenGolden.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -217,16 +219,17 @@ TEST(HelpTopicsTest, EveryPageKeepsItsLimitsAndPhrases) {
 }
 
 TEST(HelpTopicsTest, IndexPlacesShareRowsAcrossTheColumns) {
-  EXPECT_EQ(IndexRow(1), 7);
-  EXPECT_EQ(IndexRow(14), 7);
-  EXPECT_EQ(IndexRow(13), 19);
-  EXPECT_EQ(IndexRow(26), 19);
-  EXPECT_EQ(IndexColumn(13), 12);
-  EXPECT_EQ(IndexColumn(14), 40);
+  const Layout::Region& topics = Layout::HelpIndexTopics;
+  EXPECT_EQ(IndexRow(1), topics.row);
+  EXPECT_EQ(IndexRow(14), topics.row);
+  EXPECT_EQ(IndexRow(13), topics.LastRow());
+  EXPECT_EQ(IndexRow(26), topics.LastRow());
+  EXPECT_EQ(IndexColumn(13), topics.column);
+  EXPECT_EQ(IndexColumn(14), Layout::HelpIndexSecondColumn);
 }
 
 // Every page drawn: the title in 0 on 3 from its column (the cell before
-// it is the blank of the box), every line in 1 on 3 from column 11, and the
+// it is the blank of the box), every line in 1 on 3 from the text's column, and the
 // empty lines leave their rows of the box blank.
 TEST(HelpPageTest, DrawsTitleAndLinesOfEveryTopic) {
   for (const TopicCase& c : TopicCases()) {
@@ -234,17 +237,21 @@ TEST(HelpPageTest, DrawsTitleAndLinesOfEveryTopic) {
     VirtualConsole vc;
     DrawHelpPage(vc, c.topic);
     const HelpTopic& topic = HelpTopicAt(c.topic);
-    EXPECT_EQ(vc.RowText(5).substr(static_cast<std::size_t>(c.titleColumn - 1), topic.Label.size()),
-              topic.Label);
-    EXPECT_EQ(vc.At(5, c.titleColumn).bg, 3);
-    EXPECT_EQ(vc.At(5, c.titleColumn).fg, 0);
-    EXPECT_EQ(vc.At(5, c.titleColumn - 1).fg, 4);
+    const int titleRow = Layout::HelpPageBox.row + 1;  // inside the box's top frame
+    EXPECT_EQ(scenario::TextAt(vc, {titleRow, c.titleColumn}, topic.Label.size()), topic.Label);
+    EXPECT_EQ(vc.At(titleRow, c.titleColumn).bg, 3);
+    EXPECT_EQ(vc.At(titleRow, c.titleColumn).fg, 0);
+    EXPECT_EQ(vc.At(titleRow, c.titleColumn - 1).fg, 4);
+    // Each text line and the cell after it.
+    const Layout::Region& text = Layout::HelpPageText;
+    const std::size_t width = static_cast<std::size_t>(text.width + 1);
     for (int n = 1; n <= HelpPageLines; ++n) {
       std::string line(topic.Lines[static_cast<std::size_t>(n - 1)]);
-      std::string row = vc.RowText(n + 6).substr(10, 59);
-      EXPECT_EQ(row, line + std::string(59 - line.size(), ' ')) << "row " << n + 6;
+      const int rowOnScreen = text.row + n - 1;
+      std::string row = scenario::TextAt(vc, {rowOnScreen, text.column}, width);
+      EXPECT_EQ(row, line + std::string(width - line.size(), ' ')) << "row " << rowOnScreen;
       if (!line.empty()) {
-        EXPECT_EQ(vc.At(n + 6, 11).fg, 1);
+        EXPECT_EQ(vc.At(rowOnScreen, text.column).fg, 1);
       }
     }
   }
@@ -303,8 +310,13 @@ TEST_F(HelpViewerTest, OtherKeysChangeNothing) {
 TEST_F(HelpViewerTest, EnterOpensThePageAndEnterReturnsToTheSameTopic) {
   VirtualConsole onPage = Fresh();
   Run(onPage, "Right Down Down Enter");  // topic 16
-  EXPECT_EQ(onPage.RowText(1).substr(1, 24), "<Esc> return to QUILLPAD");
-  EXPECT_EQ(onPage.RowText(5).substr(25, 27), " <Shift + F3>  Linear Fit  ");
+  EXPECT_EQ(scenario::TextAt(onPage, Layout::HelpCommandLeft, 24), "<Esc> return to QUILLPAD");
+  // The title row, over as many cells as the title with its blanks, centred.
+  const std::string title = " <Shift + F3>  Linear Fit  ";
+  const int titleWidth = static_cast<int>(title.size());
+  EXPECT_EQ(scenario::RegionText(
+                onPage, {Layout::HelpPageBox.row + 1, Layout::HelpPageTitleCentre - titleWidth / 2, titleWidth}),
+            title);
 
   VirtualConsole indexOnly = Fresh();
   Run(indexOnly, "Right Down Down");
@@ -325,11 +337,11 @@ TEST_F(HelpViewerTest, ClockKeepsMovingWhileWaiting) {
     VirtualConsole console = Fresh();
     console.SetIdleAllowance(3);
     EXPECT_EQ(Run(console, keys), Ending::ScriptEnded);
-    EXPECT_EQ(console.RowText(25).substr(67, 11), " 9:30:03 am");
-    EXPECT_EQ(console.RowText(25).substr(0, 24), " December 25, 2024      ");
-    EXPECT_EQ(console.RowText(25).substr(37, 8), "QUILLPAD");
-    EXPECT_EQ(console.At(25, 2).fg, 15);
-    EXPECT_EQ(console.At(25, 2).bg, 4);
+    EXPECT_EQ(scenario::TextAt(console, Layout::BannerTime, 11), " 9:30:03 am");
+    EXPECT_EQ(scenario::RegionStart(console, Layout::StatusBar, 24), " December 25, 2024      ");
+    EXPECT_EQ(scenario::TextAt(console, Layout::HelpTitle, 8), "QUILLPAD");
+    EXPECT_EQ(scenario::CellAt(console, Layout::BannerDate).fg, 15);
+    EXPECT_EQ(scenario::CellAt(console, Layout::BannerDate).bg, 4);
   }
 }
 
@@ -363,9 +375,10 @@ TEST_F(HelpViewerTest, CalculatorNowhereEndsWithTheMessage) {
   EXPECT_EQ(Run("Down Esc"), Ending::ProgramExit);
   EXPECT_EQ(exitMessage, NotFoundMessage);
   EXPECT_TRUE(vc.StartedPrograms().empty());
-  EXPECT_EQ(vc.RowText(1),
-            std::string(NotFoundMessage) + std::string(80 - std::string(NotFoundMessage).size(), ' '));
-  EXPECT_EQ(vc.RowText(2), std::string(80, ' '));
+  const std::size_t width = static_cast<std::size_t>(Layout::Screen.width);
+  EXPECT_EQ(scenario::RegionRow(vc, Layout::Screen, 0),
+            std::string(NotFoundMessage) + std::string(width - std::string(NotFoundMessage).size(), ' '));
+  EXPECT_EQ(scenario::RegionRow(vc, Layout::Screen, 1), std::string(width, ' '));
 }
 
 // A console whose program start fails with kind for the first failures
@@ -407,7 +420,7 @@ TEST_F(HelpViewerTest, SecondOtherStartFailureEndsWithAPlainMessage) {
   EXPECT_EQ(console.attempts.size(), 2u);
   EXPECT_TRUE(console.StartedPrograms().empty());
   EXPECT_EQ(exitMessage, "Can not start C:\\CALC\\QUILLPAD.EXE (error 61).");
-  EXPECT_EQ(console.RowText(1).substr(0, exitMessage.size()), exitMessage);
+  EXPECT_EQ(scenario::TextAt(console, Layout::Home, exitMessage.size()), exitMessage);
 }
 
 // After the search moved on, a failure of another kind still gets its one

@@ -7,6 +7,7 @@
 
 #include "engine/LinearFit.h"
 #include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -54,7 +55,7 @@ TEST_P(FitResults, SlopeAndIntercept) {
   EXPECT_EQ(f.s.Operand, 0);
   EXPECT_EQ(f.s.ChainLength, 0);
   EXPECT_EQ(f.s.PendingOp, Operator::None);
-  EXPECT_NE(f.vc.RowText(1).find("<Esc> = Quit"), std::string::npos);
+  EXPECT_NE(RegionText(f.vc, Layout::CommandBar).find("<Esc> = Quit"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +113,7 @@ TEST_P(FitCancel, LeavesTheHeadingAndTheLinesSoFar) {
   EXPECT_EQ(f.s.XRegister, 0);
   EXPECT_EQ(f.s.Accumulator, 0);
   EXPECT_EQ(f.Display(), "             0.00   |");
-  EXPECT_NE(f.vc.RowText(1).find("<Esc> = Quit"), std::string::npos);
+  EXPECT_NE(RegionText(f.vc, Layout::CommandBar).find("<Esc> = Quit"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

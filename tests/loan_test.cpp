@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -35,7 +36,7 @@ struct LoanDialogue : Scenario {
     vc.Type(keys);
     EXPECT_THROW(dialogue(s), ScriptEnded);
   }
-  std::string CommandBar() const { return vc.RowText(1); }
+  std::string CommandBar() const { return RegionText(vc, Layout::CommandBar); }
 };
 
 const std::string CancelBar = " <Esc> to cancel" + std::string(64, ' ');
@@ -182,7 +183,7 @@ TEST(LoanPayment, TheClockKeepsRunningWhileAQuestionWaits) {
   d.vc.SetDateTime(2024, 7, 1, 13, 15, 42);
   d.vc.SetIdleAllowance(3);
   d.RunUnfinished(LoanPayment, "");
-  EXPECT_EQ(d.vc.RowText(25).substr(67, 11), " 1:15:45 pm");
+  EXPECT_EQ(TextAt(d.vc, Layout::BannerTime, 11), " 1:15:45 pm");
 }
 
 TEST(LoanPayment, TheTimerIsOnAgainAfterACompletedDialogue) {

@@ -11,6 +11,7 @@
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
 #include "terminal/VirtualConsole.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -166,8 +167,9 @@ TEST_F(MainScreenTest, MemoryValueInThePlainPrintingFormCutAtColumn77) {
     EXPECT_EQ(Text(9, 78, 80), "  \xB3");
     ExpectColours(9, 9, 61, 77, 0, 7);
     ExpectColours(9, 9, 78, 80, 15, 1);
-    EXPECT_EQ(vc.RowText(10)[54], '\xD4');  // nothing moved to the next row
-    EXPECT_EQ(vc.RowText(10)[60], '\xCD');
+    // nothing moved to the next row
+    EXPECT_EQ(vc.At(Layout::MemoryBox.LastRow(), Layout::MemoryBox.column).ch, 0xD4);
+    EXPECT_EQ(vc.At(Layout::MemoryBox.LastRow(), Layout::MemoryValue.column).ch, 0xCD);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using namespace scenario;
 
 // The 17 columns of the M box.
-std::string MemoryBox(const Scenario& sc) { return sc.vc.RowText(9).substr(60, 17); }
+std::string MemoryBox(const Scenario& sc) { return RegionText(sc.vc, Layout::MemoryValue); }
 
 TEST(Memory, StoreWritesTheMemoryBox) {
   Scenario sc;

@@ -9,6 +9,7 @@
 
 #include "screen/ScreenSaver.h"
 #include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -115,19 +116,25 @@ TEST_F(SaverDelayTest, DrawsTheBoxAndRestoresTheKeypadAfterwards) {
   sc.s.ScreenSaverDelay = 2.5f;
   sc.vc.Type("F2");
   EXPECT_THROW(EditSaverDelay(sc.s), ScriptEnded);
-  EXPECT_EQ(sc.vc.RowText(17).substr(19, 40), "\xC9" + std::string(38, '\xCD') + "\xBB");
-  EXPECT_EQ(sc.vc.RowText(18).substr(19, 40), "\xBA       Screen Saver  Delay Time       \xBA");
-  EXPECT_EQ(sc.vc.RowText(20).substr(19, 40), "\xBA Delay time in seconds: 2.5           \xBA");
-  EXPECT_EQ(sc.vc.RowText(22).substr(19, 40), "\xBA Enter < 0 > to disable screen saver  \xBA");
-  EXPECT_EQ(sc.vc.RowText(23).substr(19, 40), "\xC8" + std::string(38, '\xCD') + "\xBC");
-  EXPECT_EQ(sc.vc.At(18, 20), (Cell{0xBA, 15, 4}));
-  EXPECT_EQ(sc.vc.At(20, 45).bg, 5);  // the reopened field
-  EXPECT_EQ(sc.vc.At(20, 52).bg, 5);
+  const Layout::Region& box = Layout::DelayBox;
+  EXPECT_EQ(RegionRow(sc.vc, box, 0), "\xC9" + std::string(38, '\xCD') + "\xBB");
+  EXPECT_EQ(RegionRow(sc.vc, box, 1), "\xBA       Screen Saver  Delay Time       \xBA");
+  EXPECT_EQ(RegionRow(sc.vc, box, 3), "\xBA Delay time in seconds: 2.5           \xBA");
+  EXPECT_EQ(RegionRow(sc.vc, box, 5), "\xBA Enter < 0 > to disable screen saver  \xBA");
+  EXPECT_EQ(RegionRow(sc.vc, box, 6), "\xC8" + std::string(38, '\xCD') + "\xBC");
+  EXPECT_EQ(CellIn(sc.vc, box, 1), (Cell{0xBA, 15, 4}));
+  EXPECT_EQ(CellIn(sc.vc, Layout::DelayField).bg, 5);  // the reopened field
+  EXPECT_EQ(sc.vc.At(Layout::DelayField.row, Layout::DelayField.LastColumn()).bg, 5);
 
   sc.vc.Type("Enter");
   EditSaverDelay(sc.s);
-  for (int row = 17; row <= 23; ++row) {
-    EXPECT_EQ(sc.vc.RowText(row).substr(19, 40), before.substr((row - 1) * 81 + 19, 40)) << row;
+  // ScreenText's rows are 80 cells and a newline each.
+  for (int row = box.row; row <= box.LastRow(); ++row) {
+    const Layout::Region boxRow = box.Rows(row, row);
+    EXPECT_EQ(RegionText(sc.vc, boxRow),
+              before.substr(static_cast<std::size_t>((row - 1) * (Layout::Screen.width + 1) + boxRow.column - 1),
+                            static_cast<std::size_t>(boxRow.width)))
+        << row;
   }
   EXPECT_FALSE(sc.vc.Screen().Cursor().visible);
 }

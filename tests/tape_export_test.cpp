@@ -10,6 +10,7 @@
 #include "tape/TapeExport.h"
 #include "tape/TapeStore.h"
 #include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -172,9 +173,9 @@ TEST_F(TapeExportTest, TheTimerIsOffWhileTheNameIsTyped) {
   sc.vc.Type("AB");
   EXPECT_THROW(ExportTape(sc.s), ScriptEnded);
   EXPECT_FALSE(sc.vc.Timer().IsOn());
-  EXPECT_EQ(sc.vc.RowText(13).substr(29, 20), "AB" + std::string(18, ' '));
-  EXPECT_EQ(sc.vc.At(13, 47).bg, 7);  // the three cells after the field: 1 on 7
-  EXPECT_EQ(sc.vc.At(13, 46).bg, 5);
+  EXPECT_EQ(RegionText(sc.vc, Layout::DisplayEntry), "AB" + std::string(18, ' '));
+  EXPECT_EQ(CellIn(sc.vc, Layout::PendingOperator).bg, 7);  // the three cells after the field: 1 on 7
+  EXPECT_EQ(sc.vc.At(Layout::DisplayValue.row, Layout::DisplayValue.LastColumn()).bg, 5);
 }
 
 }  // namespace

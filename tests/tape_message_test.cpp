@@ -7,6 +7,7 @@
 
 #include "tape/TapeMessage.h"
 #include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -29,7 +30,8 @@ TEST_F(TapeMessageTest, AddsTheNoteRightAlignedWithItsMark) {
   ASSERT_EQ(sc.s.Tape.LineCount, 1);
   EXPECT_EQ(sc.s.Tape.Lines[1], "          Total 1 **");
   // The window shows it unformatted, as a text line.
-  EXPECT_EQ(sc.vc.RowText(11).substr(29, 20), "          Total 1 **");
+  const std::string note = "          Total 1 **";
+  EXPECT_EQ(TextAt(sc.vc, {Layout::TapeWindow.LastRow(), Layout::TapeWindow.column}, note.size()), note);
 }
 
 TEST_F(TapeMessageTest, EnterOnAnEmptyFieldAddsABlankNote) {
@@ -56,7 +58,7 @@ TEST_F(TapeMessageTest, EscAndF2AddNothingAndRestoreTheDisplayLine) {
     TapeMessage(fresh.s);
     EXPECT_EQ(fresh.Tape(), (Lines{"                5   |"})) << leave;
     EXPECT_EQ(fresh.Display(), "             5.00  +") << leave;
-    EXPECT_EQ(fresh.vc.At(13, 30).bg, 7) << leave;
+    EXPECT_EQ(CellIn(fresh.vc, Layout::DisplayLine).bg, 7) << leave;
   }
 }
 
@@ -74,9 +76,9 @@ TEST_F(TapeMessageTest, TheNoteIsTypedOnTheDisplayLineWithTheTimerOff) {
   sc.vc.Type("ab");
   EXPECT_THROW(TapeMessage(sc.s), ScriptEnded);
   EXPECT_FALSE(sc.vc.Timer().IsOn());
-  EXPECT_EQ(sc.vc.RowText(13).substr(29, 17), "ab" + std::string(15, ' '));
-  EXPECT_EQ(sc.vc.At(13, 46).bg, 5);
-  EXPECT_EQ(sc.vc.At(13, 46).fg, 15);
+  EXPECT_EQ(RegionText(sc.vc, Layout::DisplayValue), "ab" + std::string(15, ' '));
+  EXPECT_EQ(sc.vc.At(Layout::DisplayValue.row, Layout::DisplayValue.LastColumn()).bg, 5);
+  EXPECT_EQ(sc.vc.At(Layout::DisplayValue.row, Layout::DisplayValue.LastColumn()).fg, 15);
 
   sc.vc.Type("Enter");
   TapeMessage(sc.s);

@@ -7,6 +7,8 @@
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
 #include "terminal/VirtualConsole.h"
+#include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -65,9 +67,9 @@ TEST_F(TapeStoreTest, AddBlankLineMovesTheViewToTheEndAndRedraws) {
   EXPECT_EQ(state.Tape.LineCount, 4);
   EXPECT_EQ(TapeLine(state, 4), std::string(20, ' '));
   EXPECT_EQ(state.Tape.TapeViewLine, 4);
-  EXPECT_EQ(vc.RowText(10).substr(29, 21), "             3.00  + ");
-  EXPECT_EQ(vc.RowText(11).substr(29, 21), std::string(21, ' '));
-  EXPECT_EQ(vc.RowText(13).substr(29, 20), "             0.00   ");
+  EXPECT_EQ(scenario::RegionRow(vc, Layout::TapeWindow, 6), "             3.00  + ");
+  EXPECT_EQ(scenario::RegionRow(vc, Layout::TapeWindow, 7), std::string(21, ' '));
+  EXPECT_EQ(scenario::RegionText(vc, Layout::DisplayEntry), "             0.00   ");
   EXPECT_EQ(state.EntryLength, 0);
 }
 
@@ -89,9 +91,10 @@ TEST_F(TapeStoreTest, ClearTapeEmptiesTheStoreBlanksTheWindowAndDrawsTheGauge) {
   AddLines(40);
   state.Tape.TapeViewLine = 40;
   vc.SetColours(14, 2);
-  for (int row = 1; row <= 25; ++row) {
-    vc.MoveCursor(row, 1);
-    vc.WriteText(std::string(80, 'x'));
+  const Layout::Region& screen = Layout::Screen;
+  for (int row = screen.row; row <= screen.LastRow(); ++row) {
+    vc.MoveCursor(row, screen.column);
+    vc.WriteText(std::string(static_cast<std::size_t>(screen.width), 'x'));
   }
   vc.SetColours(1, 7);
   ClearTape(state);
@@ -99,17 +102,20 @@ TEST_F(TapeStoreTest, ClearTapeEmptiesTheStoreBlanksTheWindowAndDrawsTheGauge) {
   EXPECT_EQ(state.Tape.LineCount, 0);
   EXPECT_EQ(state.Tape.TapeViewLine, 0);
   EXPECT_EQ(TapeLine(state, 1), "");
-  for (int row = 4; row <= 11; ++row) {
+  const Layout::Region& window = Layout::TapeWindow;
+  const Layout::Region& gauge = Layout::TapeGauge;
+  for (int row = window.row; row <= window.LastRow(); ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(vc.RowText(row).substr(29, 21), std::string(21, ' '));
-    EXPECT_EQ(vc.At(row, 30).fg, 1);
-    EXPECT_EQ(vc.At(row, 50).bg, 7);
-    EXPECT_EQ(vc.At(row, 51).ch, row >= 5 && row <= 10 ? 0xB0 + (row == 5) : 'x');
+    EXPECT_EQ(scenario::RegionText(vc, window.Rows(row, row)), std::string(21, ' '));
+    EXPECT_EQ(vc.At(row, window.column).fg, 1);
+    EXPECT_EQ(vc.At(row, window.LastColumn()).bg, 7);
+    EXPECT_EQ(vc.At(row, Layout::TapeGaugeRightColumn).ch,
+              row >= gauge.row && row <= gauge.LastRow() ? 0xB0 + (row == gauge.row) : 'x');
   }
-  EXPECT_EQ(vc.At(5, 28).ch, 0xBA);
+  EXPECT_EQ(vc.At(gauge.row, gauge.column - 1).ch, 0xBA);  // the wall beside the gauge
   // The display line and the rest of the screen are not touched.
-  EXPECT_EQ(vc.RowText(13), std::string(80, 'x'));
-  EXPECT_EQ(vc.At(4, 29).ch, 'x');
+  EXPECT_EQ(scenario::ScreenRow(vc, Layout::DisplayLine), std::string(static_cast<std::size_t>(screen.width), 'x'));
+  EXPECT_EQ(vc.At(window.row, gauge.column).ch, 'x');
   // The colours are those the key was handled in.
   EXPECT_EQ(vc.Screen().Foreground(), 1);
   EXPECT_EQ(vc.Screen().Background(), 7);

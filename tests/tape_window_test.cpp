@@ -10,6 +10,8 @@
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
 #include "terminal/VirtualConsole.h"
+#include "tests/Scenario.h"
+#include "widgets/Layout.h"
 
 namespace quillpad {
 namespace {
@@ -26,8 +28,8 @@ class TapeWindowTest : public ::testing::Test {
     state.Tape.TapeViewLine = state.Tape.LineCount;
   }
 
-  // The 21 window columns of a row.
-  std::string Window(int row) const { return vc.RowText(row).substr(29, 21); }
+  // The 21 window columns of a screen row.
+  std::string Window(int row) const { return scenario::RegionText(vc, Layout::TapeWindow.Rows(row, row)); }
 
   // The value shown on a window row ("" for a blank row).
   std::string Shown(int row) const {
@@ -41,8 +43,9 @@ class TapeWindowTest : public ::testing::Test {
   // The gauge row that shows the marked cell (177), or 0.
   int MarkedGaugeRow() const {
     int marked = 0;
-    for (int row = 5; row <= 10; ++row) {
-      if (vc.At(row, 29).ch == 0xB1) marked = row;
+    const Layout::Region& gauge = Layout::TapeGauge;
+    for (int row = gauge.row; row <= gauge.LastRow(); ++row) {
+      if (vc.At(row, gauge.column).ch == 0xB1) marked = row;
     }
     return marked;
   }
@@ -54,9 +57,10 @@ class TapeWindowTest : public ::testing::Test {
 TEST_F(TapeWindowTest, RowsShowTheLinesEndingAtTheBottomLine) {
   AddNumberedLines(20);
   RedrawTape(state, 20);
-  for (int row = 4; row <= 11; ++row) {
+  const Layout::Region& window = Layout::TapeWindow;
+  for (int row = window.row; row <= window.LastRow(); ++row) {
     SCOPED_TRACE(row);
-    const int index = 20 - (11 - row);
+    const int index = 20 - (window.LastRow() - row);
     EXPECT_EQ(Window(row), RightAligned17(std::to_string(index) + ".00") + "  + ");
   }
 }
@@ -64,7 +68,7 @@ TEST_F(TapeWindowTest, RowsShowTheLinesEndingAtTheBottomLine) {
 TEST_F(TapeWindowTest, EachKindOfLineIsShownAndColoured) {
   struct Row {
     std::string line;
-    std::string shown;  // columns 30-50
+    std::string shown;  // the window's columns
     int fg;
   };
   const Row rows[] = {
@@ -80,31 +84,33 @@ TEST_F(TapeWindowTest, EachKindOfLineIsShownAndColoured) {
   };
   for (const Row& row : rows) AddTapeLine(state, row.line);
   RedrawTape(state, state.Tape.LineCount);
-  for (int i = 0; i < 8; ++i) {
+  const Layout::Region& window = Layout::TapeWindow;
+  for (int i = 0; i < window.height; ++i) {
     const Row& row = rows[i + 1];
-    const int screenRow = 4 + i;
+    const int screenRow = window.row + i;
     SCOPED_TRACE(row.line);
     EXPECT_EQ(Window(screenRow), row.shown);
-    EXPECT_EQ(vc.At(screenRow, 30).fg, row.fg);
-    EXPECT_EQ(vc.At(screenRow, 30).bg, 7);
+    EXPECT_EQ(vc.At(screenRow, window.column).fg, row.fg);
+    EXPECT_EQ(vc.At(screenRow, window.column).bg, 7);
   }
 }
 
 TEST_F(TapeWindowTest, RowsOutsideTheTapeAreBlankAndStartBlankEveryRedraw) {
   AddNumberedLines(3);
   vc.SetColours(14, 2);
-  for (int row = 4; row <= 11; ++row) {
-    vc.MoveCursor(row, 30);
-    vc.WriteText(std::string(21, 'x'));
+  const Layout::Region& window = Layout::TapeWindow;
+  for (int row = window.row; row <= window.LastRow(); ++row) {
+    vc.MoveCursor(row, window.column);
+    vc.WriteText(std::string(static_cast<std::size_t>(window.width), 'x'));
   }
   vc.SetColours(1, 7);
-  RedrawTape(state, 5);  // lines -2..5: rows 4-6 and 10-11 outside the tape
+  RedrawTape(state, 5);  // lines -2..5: the top three rows and the last two outside the tape
   const std::string expected[] = {"", "", "", "1.00  +", "2.00  +", "3.00  +", "", ""};
-  for (int row = 4; row <= 11; ++row) {
+  for (int row = window.row; row <= window.LastRow(); ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(Shown(row), expected[row - 4]);
-    EXPECT_EQ(vc.At(row, 50).fg, 1);
-    EXPECT_EQ(vc.At(row, 50).bg, 7);
+    EXPECT_EQ(Shown(row), expected[row - window.row]);
+    EXPECT_EQ(vc.At(row, window.LastColumn()).fg, 1);
+    EXPECT_EQ(vc.At(row, window.LastColumn()).bg, 7);
   }
 }
 
@@ -113,12 +119,13 @@ TEST_F(TapeWindowTest, DisplayLineShowsTheAccumulatorAndEndsTheEntry) {
   state.PendingOp = Operator::Add;
   state.EntryLength = 3;
   vc.SetColours(0, 0);
-  vc.MoveCursor(13, 30);
-  vc.WriteText(std::string(21, 'x'));
+  const Layout::Region& line = Layout::DisplayLine;
+  vc.MoveCursor(line.row, line.column);
+  vc.WriteText(std::string(static_cast<std::size_t>(line.width), 'x'));
   RedrawTape(state, 0);
-  EXPECT_EQ(Window(13), "          1234.57  +x");  // the 21st column is not rewritten
-  EXPECT_EQ(vc.At(13, 30).fg, 1);
-  EXPECT_EQ(vc.At(13, 49).bg, 7);
+  EXPECT_EQ(scenario::RegionText(vc, line), "          1234.57  +x");  // the 21st column is not rewritten
+  EXPECT_EQ(scenario::CellIn(vc, line).fg, 1);
+  EXPECT_EQ(vc.At(Layout::PendingOperator.row, Layout::PendingOperator.LastColumn()).bg, 7);
   EXPECT_EQ(state.Accumulator, 1234.5678);
   EXPECT_EQ(state.EntryLength, 0);
   EXPECT_EQ(vc.Screen().Foreground(), 1);
@@ -135,13 +142,14 @@ TEST_F(TapeWindowTest, WideNumberStaysInsideTheWindow) {
   SetDecimalPlaces(state, 6);
   AddTapeLine(state, "-1234567890.5  =");
   vc.SetColours(7, 0);
-  vc.MoveCursor(4, 51);
+  const Layout::Point arrow{Layout::TapeWindow.row, Layout::TapeGaugeRightColumn};
+  vc.MoveCursor(arrow.row, arrow.column);
   vc.WriteText("\x18");  // the keypad's arrow beside the top row
   vc.SetColours(1, 7);
-  RedrawTape(state, 8);  // line 1 on row 4
-  EXPECT_EQ(Window(4), "%-1234567890.500000  ");
-  EXPECT_EQ(vc.At(4, 51).ch, 0x18);
-  EXPECT_EQ(vc.At(4, 51).fg, 7);
+  RedrawTape(state, 8);  // line 1 on the top row
+  EXPECT_EQ(Window(Layout::TapeWindow.row), "%-1234567890.500000  ");
+  EXPECT_EQ(scenario::CellAt(vc, arrow).ch, 0x18);
+  EXPECT_EQ(scenario::CellAt(vc, arrow).fg, 7);
 }
 
 TEST_F(TapeWindowTest, GaugeMarksTheBandOfTheLineAboveTheWindow) {
@@ -158,18 +166,23 @@ TEST_F(TapeWindowTest, GaugeMarksTheBandOfTheLineAboveTheWindow) {
 TEST_F(TapeWindowTest, GaugeCellsAndWalls) {
   vc.SetColours(14, 2);
   DrawTapeGauge(state, 100);  // t = 92: row 8
-  for (int row = 5; row <= 10; ++row) {
+  const Layout::Region& gaugeRows = Layout::TapeGauge;
+  const Layout::Region& keypad = Layout::Keypad;
+  for (int row = gaugeRows.row; row <= gaugeRows.LastRow(); ++row) {
     SCOPED_TRACE(row);
     const unsigned char gauge = row == 8 ? 0xB1 : 0xB0;
     const std::string left{' ', '\xBA', static_cast<char>(gauge)};
     const std::string right{static_cast<char>(gauge), '\xBA', ' '};
-    EXPECT_EQ(vc.RowText(row).substr(26, 3), left);
-    EXPECT_EQ(vc.RowText(row).substr(50, 3), right);
-    for (int column : {27, 28, 52, 53}) {
+    // From the keypad's left edge to the gauge, and from the right gauge to its right edge.
+    EXPECT_EQ(scenario::RegionText(vc, {row, keypad.column, gaugeRows.column - keypad.column + 1}), left);
+    EXPECT_EQ(scenario::RegionText(vc, {row, Layout::TapeGaugeRightColumn,
+                                        keypad.LastColumn() - Layout::TapeGaugeRightColumn + 1}),
+              right);
+    for (int column : {keypad.column, keypad.column + 1, keypad.LastColumn() - 1, keypad.LastColumn()}) {
       EXPECT_EQ(vc.At(row, column).fg, 1);
       EXPECT_EQ(vc.At(row, column).bg, 3);
     }
-    for (int column : {29, 51}) {
+    for (int column : {gaugeRows.column, Layout::TapeGaugeRightColumn}) {
       EXPECT_EQ(vc.At(row, column).fg, 3);
       EXPECT_EQ(vc.At(row, column).bg, 0);
     }
@@ -203,8 +216,9 @@ TEST_P(ScrollKeyTest, MovesTheViewWithinItsBounds) {
     return;
   }
   EXPECT_EQ(state.EntryLength, 0);
-  for (int row = 4; row <= 11; ++row) {
-    const int index = c.to - (11 - row);
+  const Layout::Region& window = Layout::TapeWindow;
+  for (int row = window.row; row <= window.LastRow(); ++row) {
+    const int index = c.to - (window.LastRow() - row);
     SCOPED_TRACE(row);
     EXPECT_EQ(Shown(row), index >= 1 && index <= 20 ? std::to_string(index) + ".00  +" : "");
   }
@@ -231,19 +245,21 @@ TEST_F(TapeWindowTest, HomeOnAShortTape) {
   AddNumberedLines(3);
   ScrollHome(state);
   EXPECT_EQ(state.Tape.TapeViewLine, 8);
-  EXPECT_EQ(Shown(4), "1.00  +");
-  EXPECT_EQ(Shown(6), "3.00  +");
-  for (int row = 7; row <= 11; ++row) EXPECT_EQ(Shown(row), "") << row;
-  EXPECT_EQ(MarkedGaugeRow(), 5);
+  const Layout::Region& window = Layout::TapeWindow;
+  EXPECT_EQ(Shown(window.row), "1.00  +");
+  EXPECT_EQ(Shown(window.row + 2), "3.00  +");
+  for (int row = window.row + 3; row <= window.LastRow(); ++row) EXPECT_EQ(Shown(row), "") << row;
+  EXPECT_EQ(MarkedGaugeRow(), Layout::TapeGauge.row);
 }
 
 TEST_F(TapeWindowTest, DownStopsWithTheLastLineOnRowFive) {
   AddNumberedLines(12);
   for (int i = 0; i < 20; ++i) ScrollDown(state);
   EXPECT_EQ(state.Tape.TapeViewLine, 18);
-  EXPECT_EQ(Shown(4), "11.00  +");
-  EXPECT_EQ(Shown(5), "12.00  +");
-  EXPECT_EQ(Shown(6), "");
+  const int top = Layout::TapeWindow.row;
+  EXPECT_EQ(Shown(top), "11.00  +");
+  EXPECT_EQ(Shown(top + 1), "12.00  +");
+  EXPECT_EQ(Shown(top + 2), "");
 }
 
 TEST_F(TapeWindowTest, PageDownFromTheNextToLastLineShowsOnlyTheLastLine) {
@@ -251,8 +267,9 @@ TEST_F(TapeWindowTest, PageDownFromTheNextToLastLineShowsOnlyTheLastLine) {
   state.Tape.TapeViewLine = 11;
   ScrollPageDown(state);
   EXPECT_EQ(state.Tape.TapeViewLine, 19);
-  EXPECT_EQ(Shown(4), "12.00  +");
-  for (int row = 5; row <= 11; ++row) EXPECT_EQ(Shown(row), "") << row;
+  const Layout::Region& window = Layout::TapeWindow;
+  EXPECT_EQ(Shown(window.row), "12.00  +");
+  for (int row = window.row + 1; row <= window.LastRow(); ++row) EXPECT_EQ(Shown(row), "") << row;
 }
 
 TEST_F(TapeWindowTest, ScrollKeysOnAnEmptyTape) {
