@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Scenario.h"
 #include "ScreenGolden.h"
 #include "screen/MainScreen.h"
 #include "shell/StartUp.h"
@@ -16,21 +17,34 @@
 namespace quillpad {
 namespace {
 
+using namespace Layout;
+using scenario::RegionRow;
+using scenario::RegionText;
+using scenario::TextAt;
+
+// Places with no region of their own, taken from a region's rows and
+// columns.
+// One row of a region.
+constexpr Region Row(const Region& region, int row) { return region.Rows(row, row); }
+// The same rows over columns first..last.
+constexpr Region Columns(const Region& region, int first, int last) {
+  return {region.row, first, last - first + 1, region.height};
+}
+// The M box's row of the value: the wall and label before it, "│ M = ",
+// and the two blanks and wall after it.
+constexpr Region MemoryLabel = Columns(MemoryValue, MemoryBox.column, MemoryValue.column - 1);
+constexpr Region MemoryWall = Columns(MemoryValue, MemoryBoxEnd.column, MemoryBox.LastColumn());
+
 class MainScreenTest : public ::testing::Test {
  protected:
   MainScreenTest() { vc.AddFile("C:\\CALC\\CALC.DAT", ""); }
   // The calculator's own start-up up to the first key.
   void StartCalculator() { PrepareCalculator(state); }
 
-  // Columns first..last of a row.
-  std::string Text(int row, int first, int last) const {
-    return vc.RowText(row).substr(first - 1, last - first + 1);
-  }
-
-  // Fails for each cell of the rectangle not in fg on bg.
-  void ExpectColours(int top, int bottom, int left, int right, int fg, int bg) const {
-    for (int row = top; row <= bottom; ++row) {
-      for (int column = left; column <= right; ++column) {
+  // Fails for each cell of the region not in fg on bg.
+  void ExpectColours(const Region& region, int fg, int bg) const {
+    for (int row = region.row; row <= region.LastRow(); ++row) {
+      for (int column = region.column; column <= region.LastColumn(); ++column) {
         const Cell& cell = vc.At(row, column);
         EXPECT_TRUE(cell.fg == fg && cell.bg == bg)
             << "(" << row << "," << column << ") is " << int(cell.fg) << " on " << int(cell.bg)
@@ -50,78 +64,91 @@ TEST_F(MainScreenTest, StartUpScreenMatchesTheGoldenPicture) {
 
 TEST_F(MainScreenTest, EveryZoneHasItsColours) {
   StartCalculator();
-  ExpectColours(1, 1, 1, 80, 1, 7);      // command bar
-  ExpectColours(3, 3, 1, 25, 15, 1);     // constant box frame
-  ExpectColours(4, 9, 1, 12, 15, 1);     // constant labels
-  ExpectColours(4, 9, 13, 13, 11, 1);    // constant values ("0")
-  ExpectColours(4, 9, 14, 25, 15, 1);
-  ExpectColours(10, 10, 1, 25, 15, 1);
-  ExpectColours(3, 3, 27, 53, 1, 3);     // keypad frame
-  ExpectColours(4, 11, 30, 50, 1, 7);    // tape window
-  ExpectColours(5, 10, 27, 28, 1, 3);    // gauge walls
-  ExpectColours(5, 10, 52, 53, 1, 3);
-  ExpectColours(5, 10, 29, 29, 3, 0);    // gauge cells
-  ExpectColours(5, 10, 51, 51, 3, 0);
-  ExpectColours(4, 4, 29, 29, 7, 0);     // arrows
-  ExpectColours(11, 11, 51, 51, 7, 0);
-  ExpectColours(12, 12, 27, 53, 1, 3);
-  ExpectColours(13, 13, 27, 29, 1, 3);
-  ExpectColours(13, 13, 30, 50, 1, 7);   // display line
-  ExpectColours(13, 13, 51, 53, 1, 3);
-  ExpectColours(14, 14, 27, 53, 1, 3);
-  ExpectColours(16, 16, 27, 53, 1, 3);
-  ExpectColours(18, 18, 27, 53, 1, 3);
-  ExpectColours(20, 20, 27, 53, 1, 3);
-  ExpectColours(22, 23, 27, 53, 1, 3);
-  ExpectColours(3, 3, 55, 80, 7, 1);     // decimal panel
-  ExpectColours(4, 4, 55, 64, 7, 1);
-  ExpectColours(4, 4, 65, 71, 0, 7);     // decimal sample
-  ExpectColours(4, 4, 72, 80, 7, 1);
-  ExpectColours(5, 6, 55, 80, 7, 1);
-  ExpectColours(8, 8, 55, 80, 15, 1);    // M box
-  ExpectColours(9, 9, 55, 60, 15, 1);
-  ExpectColours(9, 9, 61, 77, 0, 7);     // M value
-  ExpectColours(9, 9, 78, 80, 15, 1);
-  ExpectColours(10, 10, 55, 80, 15, 1);
-  ExpectColours(12, 23, 1, 25, 7, 1);    // legends
-  ExpectColours(12, 23, 55, 80, 7, 1);
-  ExpectColours(25, 25, 1, 80, 15, 4);   // status bar
-  // What the main screen never writes stays black.
-  ExpectColours(2, 2, 1, 80, 1, 0);
-  ExpectColours(24, 24, 1, 80, 1, 0);
-  ExpectColours(3, 23, 26, 26, 1, 0);
-  ExpectColours(3, 23, 54, 54, 1, 0);
-  ExpectColours(11, 11, 1, 26, 1, 0);
-  ExpectColours(11, 11, 54, 80, 1, 0);
-  ExpectColours(7, 7, 55, 80, 1, 0);
+  ExpectColours(CommandBar, 1, 7);
+  ExpectColours(Row(ConstantBox, ConstantBox.row), 15, 1);                                  // frame
+  ExpectColours(Columns(ConstantFields, ConstantBox.column, ConstantFields.column - 1), 15, 1);  // labels
+  // constant values ("0"): each field's first cell, then the rest and the wall
+  ExpectColours(Columns(ConstantFields, ConstantFields.column, ConstantFields.column), 11, 1);
+  ExpectColours(Columns(ConstantFields, ConstantFields.column + 1, ConstantBox.LastColumn()), 15, 1);
+  ExpectColours(Row(ConstantBox, ConstantBox.LastRow()), 15, 1);
+  ExpectColours(Row(Keypad, Keypad.row), 1, 3);  // keypad frame
+  ExpectColours(TapeWindow, 1, 7);
+  // the gauge, the frame's walls outside it, and the arrows above and below it
+  ExpectColours(Columns(TapeGauge, Keypad.column, TapeGauge.column - 1), 1, 3);
+  ExpectColours(Columns(TapeGauge, TapeGaugeRightColumn + 1, Keypad.LastColumn()), 1, 3);
+  ExpectColours(TapeGauge, 3, 0);
+  ExpectColours(Columns(TapeGauge, TapeGaugeRightColumn, TapeGaugeRightColumn), 3, 0);
+  ExpectColours(Row(TapeGauge, TapeGauge.row - 1), 7, 0);
+  ExpectColours(Row(Columns(TapeGauge, TapeGaugeRightColumn, TapeGaugeRightColumn), TapeGauge.LastRow() + 1), 7, 0);
+  ExpectColours(Row(Keypad, TapeWindowRule), 1, 3);
+  ExpectColours(Columns(DisplayLine, Keypad.column, DisplayLine.column - 1), 1, 3);
+  ExpectColours(DisplayLine, 1, 7);
+  ExpectColours(Columns(DisplayLine, DisplayLine.LastColumn() + 1, Keypad.LastColumn()), 1, 3);
+  // the key grid's frame rows above the last, then the last and the keypad's bottom
+  for (int row = KeyGrid.row; row < KeyGrid.LastRow(); row += KeyRowStep) ExpectColours(Row(KeyGrid, row), 1, 3);
+  ExpectColours(Keypad.Rows(KeyGrid.LastRow(), Keypad.LastRow()), 1, 3);
+  ExpectColours(Row(DecimalPanel, DecimalPanel.row), 7, 1);
+  ExpectColours(Columns(Row(DecimalPanel, DecimalSample.row), DecimalPanel.column, DecimalSample.column - 1), 7, 1);
+  ExpectColours(Columns(Row(DecimalPanel, DecimalSample.row), DecimalSample.column, DecimalArrow.column - 1), 0, 7);
+  ExpectColours(Columns(Row(DecimalPanel, DecimalSample.row), DecimalArrow.column, DecimalPanel.LastColumn()), 7, 1);
+  ExpectColours(DecimalPanel.Rows(DecimalSample.row + 1, DecimalPanel.LastRow()), 7, 1);
+  ExpectColours(Row(MemoryBox, MemoryBox.row), 15, 1);
+  ExpectColours(MemoryLabel, 15, 1);
+  ExpectColours(MemoryValue, 0, 7);
+  ExpectColours(MemoryWall, 15, 1);
+  ExpectColours(Row(MemoryBox, MemoryBox.LastRow()), 15, 1);
+  ExpectColours(LeftLegend, 7, 1);
+  ExpectColours(RightLegend, 7, 1);
+  ExpectColours(StatusBar, 15, 4);
+  // What the main screen never writes stays black: the rows under the
+  // command bar and over the status bar, the columns either side of the
+  // keypad, the row over the legends, and the row between the decimal
+  // panel and the M box.
+  ExpectColours(Row(Screen, CommandBar.row + 1), 1, 0);
+  ExpectColours(Row(Screen, StatusBar.row - 1), 1, 0);
+  ExpectColours(Columns(Keypad, Keypad.column - 1, Keypad.column - 1), 1, 0);
+  ExpectColours(Columns(Keypad, Keypad.LastColumn() + 1, Keypad.LastColumn() + 1), 1, 0);
+  ExpectColours(Columns(Row(Screen, LeftLegend.row - 1), Screen.column, Keypad.column - 1), 1, 0);
+  ExpectColours(Columns(Row(Screen, RightLegend.row - 1), Keypad.LastColumn() + 1, Screen.LastColumn()), 1, 0);
+  ExpectColours(Row(DecimalPanel, DecimalPanel.LastRow() + 1), 1, 0);
 }
 
 TEST_F(MainScreenTest, KeypadKeysHaveTheirColours) {
   StartCalculator();
+  // A key's text, in its row and column of the key grid (from 0), starting
+  // offset cells into the key.
   struct KeyCell {
-    int row, column, fg;
+    int keyRow, keyColumn, fg;
     std::string text;
+    int offset = 0;
   };
   const KeyCell keys[] = {
-      {15, 31, 8, " C "}, {15, 35, 0, " 7 "}, {15, 39, 0, " 8 "}, {15, 43, 0, " 9 "},
-      {15, 47, 4, " X "}, {17, 31, 8, " M "}, {17, 35, 0, " 4 "}, {17, 39, 0, " 5 "},
-      {17, 43, 0, " 6 "}, {17, 47, 1, " "},   {17, 48, 4, "\xF6 "}, {19, 31, 8, " R "},
-      {19, 35, 0, " 1 "}, {19, 39, 0, " 2 "}, {19, 43, 0, " 3 "}, {19, 47, 4, " - "},
-      {21, 31, 4, " = "}, {21, 35, 0, "   0   "}, {21, 43, 0, " . "}, {21, 47, 4, " + "},
+      {0, 0, 8, " C "}, {0, 1, 0, " 7 "}, {0, 2, 0, " 8 "},     {0, 3, 0, " 9 "},
+      {0, 4, 4, " X "}, {1, 0, 8, " M "}, {1, 1, 0, " 4 "},     {1, 2, 0, " 5 "},
+      {1, 3, 0, " 6 "}, {1, 4, 1, " "},   {1, 4, 4, "\xF6 ", 1}, {2, 0, 8, " R "},
+      {2, 1, 0, " 1 "}, {2, 2, 0, " 2 "}, {2, 3, 0, " 3 "},     {2, 4, 4, " - "},
+      {3, 0, 4, " = "}, {3, 1, 0, "   0   "}, {3, 3, 0, " . "}, {3, 4, 4, " + "},
   };
   for (const KeyCell& key : keys) {
     SCOPED_TRACE(key.text);
-    const int last = key.column + static_cast<int>(key.text.size()) - 1;
-    EXPECT_EQ(Text(key.row, key.column, last), key.text);
-    ExpectColours(key.row, key.row, key.column, last, key.fg, 3);
+    const Region cells{Keys.row + key.keyRow * KeyRowStep, Keys.column + key.keyColumn * KeyColumnStep + key.offset,
+                       static_cast<int>(key.text.size())};
+    EXPECT_EQ(RegionText(vc, cells), key.text);
+    ExpectColours(cells, key.fg, 3);
   }
-  for (int row : {15, 17, 19, 21}) {
+  // The walls: the frame's inner columns, and the column before each key
+  // and after the last; the one before the third key is the middle of the
+  // wide "0" on the last key row.
+  const int middleWall = Keys.column + 2 * KeyColumnStep - 1;
+  for (int row = Keys.row; row <= Keys.LastRow(); row += KeyRowStep) {
     SCOPED_TRACE(row);
-    for (int column : {28, 30, 34, 42, 46, 50, 52}) {
+    for (int column : {Keypad.column + 1, Keys.column - 1, Keys.column + KeyColumnStep - 1,
+                       Keys.column + 3 * KeyColumnStep - 1, Keys.column + 4 * KeyColumnStep - 1,
+                       Keys.LastColumn() + 1, Keypad.LastColumn() - 1}) {
       EXPECT_EQ(vc.At(row, column).ch, 0xBA) << column;
-      ExpectColours(row, row, column, column, 1, 3);
+      ExpectColours({row, column, 1}, 1, 3);
     }
-    EXPECT_EQ(vc.At(row, 38).ch, row == 21 ? '0' : 0xBA);
+    EXPECT_EQ(vc.At(row, middleWall).ch, row == Keys.LastRow() ? '0' : 0xBA);
   }
 }
 
@@ -140,12 +167,15 @@ TEST_F(MainScreenTest, ConstantValuesAreTrimmedAndCutToTwelveCharacters) {
   for (int n = 1; n <= 6; ++n) {
     SCOPED_TRACE(n);
     const std::string expected = cases[n - 1].second;
-    EXPECT_EQ(Text(n + 3, 2, 12), "<Ctrl+F" + std::to_string(n) + "> =");
-    EXPECT_EQ(Text(n + 3, 13, 24), expected + std::string(12 - expected.size(), ' '));
-    EXPECT_EQ(vc.At(n + 3, 25).ch, 0xB3);
-    const int last = 12 + static_cast<int>(expected.size());
-    ExpectColours(n + 3, n + 3, 13, last, 11, 1);
-    ExpectColours(n + 3, n + 3, last + 1, 25, 15, 1);
+    const Region field = Row(ConstantFields, ConstantFields.row + n - 1);
+    // the label between the box's left wall and the field, the field, the right wall
+    EXPECT_EQ(RegionText(vc, Columns(field, ConstantBox.column + 1, field.column - 1)),
+              "<Ctrl+F" + std::to_string(n) + "> =");
+    EXPECT_EQ(RegionText(vc, field), expected + std::string(12 - expected.size(), ' '));
+    EXPECT_EQ(vc.At(field.row, ConstantBox.LastColumn()).ch, 0xB3);
+    const int last = field.column - 1 + static_cast<int>(expected.size());
+    ExpectColours(Columns(field, field.column, last), 11, 1);
+    ExpectColours(Columns(field, last + 1, ConstantBox.LastColumn()), 15, 1);
   }
 }
 
@@ -162,11 +192,11 @@ TEST_F(MainScreenTest, MemoryValueInThePlainPrintingFormCutAtColumn77) {
     SCOPED_TRACE(value);
     state.MemoryRegister = value;
     DrawMainScreen(state);
-    EXPECT_EQ(Text(9, 55, 60), "\xB3 M = ");
-    EXPECT_EQ(Text(9, 61, 77), text + std::string(17 - std::string(text).size(), ' '));
-    EXPECT_EQ(Text(9, 78, 80), "  \xB3");
-    ExpectColours(9, 9, 61, 77, 0, 7);
-    ExpectColours(9, 9, 78, 80, 15, 1);
+    EXPECT_EQ(RegionText(vc, MemoryLabel), "\xB3 M = ");
+    EXPECT_EQ(RegionText(vc, MemoryValue), text + std::string(17 - std::string(text).size(), ' '));
+    EXPECT_EQ(RegionText(vc, MemoryWall), "  \xB3");
+    ExpectColours(MemoryValue, 0, 7);
+    ExpectColours(MemoryWall, 15, 1);
     // nothing moved to the next row
     EXPECT_EQ(vc.At(Layout::MemoryBox.LastRow(), Layout::MemoryBox.column).ch, 0xD4);
     EXPECT_EQ(vc.At(Layout::MemoryBox.LastRow(), Layout::MemoryValue.column).ch, 0xCD);
@@ -187,10 +217,10 @@ TEST_F(MainScreenTest, WriteMemoryBoxShowsTheValueWithoutLeadingBlank) {
     vc.SetColours(14, 2);
     state.MemoryRegister = value;
     WriteMemoryBox(state);
-    EXPECT_EQ(Text(9, 61, 77), text + std::string(17 - std::string(text).size(), ' '));
-    ExpectColours(9, 9, 61, 77, 0, 7);
-    EXPECT_EQ(Text(9, 78, 80), "  \xB3");
-    ExpectColours(9, 9, 78, 80, 15, 1);
+    EXPECT_EQ(RegionText(vc, MemoryValue), text + std::string(17 - std::string(text).size(), ' '));
+    ExpectColours(MemoryValue, 0, 7);
+    EXPECT_EQ(RegionText(vc, MemoryWall), "  \xB3");
+    ExpectColours(MemoryWall, 15, 1);
     EXPECT_EQ(vc.Screen().Foreground(), 1);
     EXPECT_EQ(vc.Screen().Background(), 7);
   }
@@ -198,9 +228,9 @@ TEST_F(MainScreenTest, WriteMemoryBoxShowsTheValueWithoutLeadingBlank) {
 
 TEST_F(MainScreenTest, StatusBarTitleAndDisplayLine) {
   StartCalculator();
-  EXPECT_EQ(Text(25, 34, 46), "QUILLPAD  1.3");
-  EXPECT_EQ(Text(25, 1, 33), std::string(33, ' '));
-  EXPECT_EQ(Text(13, 30, 50), "             0.00    ");
+  EXPECT_EQ(TextAt(vc, Title, 13), "QUILLPAD  1.3");
+  EXPECT_EQ(RegionText(vc, Columns(StatusBar, StatusBar.column, Title.column - 1)), std::string(33, ' '));
+  EXPECT_EQ(RegionText(vc, DisplayLine), "             0.00    ");
 }
 
 TEST_F(MainScreenTest, FullRedrawShowsTheEndOfTheTapeWithoutMovingTheView) {
@@ -210,9 +240,9 @@ TEST_F(MainScreenTest, FullRedrawShowsTheEndOfTheTapeWithoutMovingTheView) {
   state.Accumulator = -7;
   state.PendingOp = Operator::Subtract;
   DrawMainScreen(state);
-  EXPECT_EQ(Text(11, 30, 50), "            12.00  + ");
-  EXPECT_EQ(Text(4, 30, 50), "             5.00  + ");
-  EXPECT_EQ(Text(13, 30, 50), "            -7.00  - ");
+  EXPECT_EQ(RegionRow(vc, TapeWindow, TapeWindow.height - 1), "            12.00  + ");
+  EXPECT_EQ(RegionRow(vc, TapeWindow, 0), "             5.00  + ");
+  EXPECT_EQ(RegionText(vc, DisplayLine), "            -7.00  - ");
   EXPECT_EQ(state.Tape.TapeViewLine, 3);
 }
 
@@ -240,8 +270,8 @@ TEST_F(MainScreenTest, OperationsLeaveCursorAndColours) {
       EXPECT_FALSE(vc.Screen().Cursor().visible);
     }
     if (op.draw == DrawCommandBar) {
-      EXPECT_EQ(vc.Screen().Cursor().row, 1);
-      EXPECT_EQ(vc.Screen().Cursor().column, 1);
+      EXPECT_EQ(vc.Screen().Cursor().row, Home.row);
+      EXPECT_EQ(vc.Screen().Cursor().column, Home.column);
     }
   }
 }
@@ -249,21 +279,22 @@ TEST_F(MainScreenTest, OperationsLeaveCursorAndColours) {
 TEST_F(MainScreenTest, PartialRedrawsRestoreTheirAreas) {
   StartCalculator();
   const std::string whole = vc.ScreenText();
-  // The printer box covers rows 18-23, columns 23-56 in 0 on 0.
+  // The printer box covers its cells in 0 on 0.
   vc.SetColours(0, 0);
-  for (int row = 18; row <= 23; ++row) {
-    vc.MoveCursor(row, 23);
-    vc.WriteText(std::string(34, ' '));
+  for (int row = PrinterBox.row; row <= PrinterBox.LastRow(); ++row) {
+    vc.MoveCursor(row, PrinterBox.column);
+    vc.WriteText(std::string(PrinterBox.width, ' '));
   }
-  vc.MoveCursor(1, 1);
+  vc.MoveCursor(CommandBar.row, CommandBar.column);
   vc.WriteText("a dialogue hint");
   DrawLegendBoxes(state);
   DrawKeypad(state);
   EXPECT_EQ(vc.ScreenText(), whole);
-  for (int row = 18; row <= 23; ++row) {
-    EXPECT_EQ(vc.At(row, 26).bg, 0) << row;  // the gap columns keep the box's blanks
-    EXPECT_EQ(vc.At(row, 25).bg, 1) << row;
-    EXPECT_EQ(vc.At(row, 27).bg, 3) << row;
+  for (int row = PrinterBox.row; row <= PrinterBox.LastRow(); ++row) {
+    // the gap column between the legend and the keypad keeps the box's blanks
+    EXPECT_EQ(vc.At(row, Keypad.column - 1).bg, 0) << row;
+    EXPECT_EQ(vc.At(row, LeftLegend.LastColumn()).bg, 1) << row;
+    EXPECT_EQ(vc.At(row, Keypad.column).bg, 3) << row;
   }
 }
 
