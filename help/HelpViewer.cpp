@@ -8,25 +8,14 @@
 #include "platform/Failure.h"
 #include "widgets/DateTime.h"
 #include "widgets/Colours.h"
+#include "widgets/Glyphs.h"
 #include "widgets/Layout.h"
 
 namespace quillpad {
 
 namespace {
 
-// Code page 437 box and block characters.
-constexpr char FullBlock = '\xDB';
-constexpr char TopLeft = '\xC9';
-constexpr char TopRight = '\xBB';
-constexpr char BottomLeft = '\xC8';
-constexpr char BottomRight = '\xBC';
-constexpr char Horizontal = '\xCD';
-constexpr char Vertical = '\xBA';
-constexpr char LeftTee = '\xCC';
-constexpr char RightTee = '\xB9';
-constexpr char TopTee = '\xCB';
-constexpr char BottomTee = '\xCA';
-
+using namespace Glyph;
 
 std::string Repeat(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
 
@@ -88,12 +77,12 @@ void DrawHelpIndex(Console& console, const HelpViewerState& state) {
   };
   const int inner = box.width - 4;
   Put(console, ColourRole::HelpIndexBox, box.row, box.column,
-      std::string(" ") + TopLeft + Repeat(Horizontal, inner) + TopRight + " ");
+      std::string(" ") + DDownRight + Repeat(DHorizontal, inner) + DDownLeft + " ");
   Put(console, ColourRole::HelpIndexBox, box.row + 1, box.column,
-      std::string(" ") + Vertical + Repeat(' ', inner) + Vertical + " ");
-  boxRow(box.row + 2, LeftTee, Horizontal, TopTee, RightTee);
-  for (int row = box.row + 3; row < box.LastRow(); ++row) boxRow(row, Vertical, ' ', Vertical, Vertical);
-  boxRow(box.LastRow(), BottomLeft, Horizontal, BottomTee, BottomRight);
+      std::string(" ") + DVertical + Repeat(' ', inner) + DVertical + " ");
+  boxRow(box.row + 2, DTeeRight, DHorizontal, DTeeDown, DTeeLeft);
+  for (int row = box.row + 3; row < box.LastRow(); ++row) boxRow(row, DVertical, ' ', DVertical, DVertical);
+  boxRow(box.LastRow(), DUpRight, DHorizontal, DTeeUp, DUpLeft);
   Put(console, ColourRole::HelpIndexBox, Layout::HelpIndexTitle, "QUILLPAD HELP INDEX");
 
   Fill(console, ColourRole::HelpIndexShadow, Layout::HelpIndexShadowSide);
@@ -138,11 +127,11 @@ void DrawHelpPage(Console& console, int topic) {
     Put(console, ColourRole::HelpPageBox, row, box.column,
         std::string(" ") + left + Repeat(fill, box.width - 4) + right + " ");
   };
-  boxRow(box.row, TopLeft, Horizontal, TopRight);
-  boxRow(box.row + 1, Vertical, ' ', Vertical);
-  boxRow(box.row + 2, LeftTee, Horizontal, RightTee);
-  for (int row = box.row + 3; row < box.LastRow(); ++row) boxRow(row, Vertical, ' ', Vertical);
-  boxRow(box.LastRow(), BottomLeft, Horizontal, BottomRight);
+  boxRow(box.row, DDownRight, DHorizontal, DDownLeft);
+  boxRow(box.row + 1, DVertical, ' ', DVertical);
+  boxRow(box.row + 2, DTeeRight, DHorizontal, DTeeLeft);
+  for (int row = box.row + 3; row < box.LastRow(); ++row) boxRow(row, DVertical, ' ', DVertical);
+  boxRow(box.LastRow(), DUpRight, DHorizontal, DUpLeft);
 
   Fill(console, ColourRole::HelpPageShadow, Layout::HelpPageShadowSide);
   Fill(console, ColourRole::HelpPageShadow, Layout::HelpPageShadowBottom);

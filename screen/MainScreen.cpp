@@ -9,6 +9,7 @@
 #include "numbers/NumberText.h"
 #include "tape/TapeWindow.h"
 #include "widgets/Colours.h"
+#include "widgets/Glyphs.h"
 #include "widgets/Layout.h"
 
 namespace quillpad {
@@ -16,27 +17,7 @@ namespace quillpad {
 namespace {
 
 // Code page 437 frame characters and symbols.
-constexpr char RightArrow = '\x10';   // 16
-constexpr char LeftArrow = '\x11';    // 17
-constexpr char UpArrow = '\x18';      // 24
-constexpr char DownArrow = '\x19';    // 25
-constexpr char Vertical = '\xB3';     // 179
-constexpr char DownLeft1 = '\xB8';    // 184
-constexpr char DTeeLeft = '\xB9';     // 185
-constexpr char DVertical = '\xBA';    // 186
-constexpr char DDownLeft = '\xBB';    // 187
-constexpr char DUpLeft = '\xBC';      // 188
-constexpr char UpLeft1 = '\xBE';      // 190
-constexpr char Horizontal = '\xC4';   // 196
-constexpr char DUpRight = '\xC8';     // 200
-constexpr char DDownRight = '\xC9';   // 201
-constexpr char DTeeUp = '\xCA';       // 202
-constexpr char DTeeDown = '\xCB';     // 203
-constexpr char DTeeRight = '\xCC';    // 204
-constexpr char DHorizontal = '\xCD';  // 205
-constexpr char DCross = '\xCE';       // 206
-constexpr char UpRight1 = '\xD4';     // 212
-constexpr char DownRight1 = '\xD5';   // 213
+using namespace Glyph;
 
 // count copies of c.
 std::string Run(int count, char c) { return std::string(count, c); }
@@ -90,6 +71,40 @@ void KeyRowFrame(Console& console, int keyRow, bool wideZero) {
     Put(console, row, KeyAt(keyRow, key).column + 3, std::string(1, DVertical));
   }
   Put(console, row, Layout::Keys.LastColumn() + 1, std::string{DVertical, ' ', DVertical, ' '});
+}
+
+// The keys: digits in black, C M R in grey, operators and = in red, row
+// by row with their frames. The division sign stands one cell to the
+// right, after a blank in the frame's colours.
+void DrawPadKeys(Console& console) {
+  struct PadKey {
+    int row;
+    int key;
+    ColourRole role;
+    const char* text;
+    int shift = 0;
+  };
+  static constexpr PadKey keys[] = {
+      {0, 0, ColourRole::CommandKey, " C "},  {0, 1, ColourRole::DigitKey, " 7 "},
+      {0, 2, ColourRole::DigitKey, " 8 "},    {0, 3, ColourRole::DigitKey, " 9 "},
+      {0, 4, ColourRole::OperatorKey, " X "}, {1, 0, ColourRole::CommandKey, " M "},
+      {1, 1, ColourRole::DigitKey, " 4 "},    {1, 2, ColourRole::DigitKey, " 5 "},
+      {1, 3, ColourRole::DigitKey, " 6 "},    {1, 4, ColourRole::Keypad, " "},
+      {1, 4, ColourRole::OperatorKey, "\xF6 ", 1}, {2, 0, ColourRole::CommandKey, " R "},
+      {2, 1, ColourRole::DigitKey, " 1 "},    {2, 2, ColourRole::DigitKey, " 2 "},
+      {2, 3, ColourRole::DigitKey, " 3 "},    {2, 4, ColourRole::OperatorKey, " - "},
+      {3, 0, ColourRole::OperatorKey, " = "}, {3, 1, ColourRole::DigitKey, "   0   "},
+      {3, 3, ColourRole::DigitKey, " . "},    {3, 4, ColourRole::OperatorKey, " + "},
+  };
+  int framed = -1;
+  for (const PadKey& k : keys) {
+    if (k.row != framed) KeyRowFrame(console, framed = k.row, k.row == 3);
+    if (k.shift == 0) {
+      DrawKey(console, k.role, k.row, k.key, k.text);
+    } else {
+      Put(console, k.role, KeyAt(k.row, k.key).row, KeyAt(k.row, k.key).column + k.shift, k.text);
+    }
+  }
 }
 
 }  // namespace
@@ -225,37 +240,7 @@ void DrawKeypad(CalcState& state) {
                  DUpLeft));
   Put(console, pad.LastRow(), pad.column, std::string{' ', DUpRight} + Run(pad.width - 4, DHorizontal) + std::string{DUpLeft, ' '});
 
-  // The keys: digits in black, C M R in grey, operators and = in red.
-  KeyRowFrame(console, 0, false);
-  DrawKey(console, ColourRole::CommandKey, 0, 0, " C ");
-  DrawKey(console, ColourRole::DigitKey, 0, 1, " 7 ");
-  DrawKey(console, ColourRole::DigitKey, 0, 2, " 8 ");
-  DrawKey(console, ColourRole::DigitKey, 0, 3, " 9 ");
-  DrawKey(console, ColourRole::OperatorKey, 0, 4, " X ");
-
-  KeyRowFrame(console, 1, false);
-  DrawKey(console, ColourRole::CommandKey, 1, 0, " M ");
-  DrawKey(console, ColourRole::DigitKey, 1, 1, " 4 ");
-  DrawKey(console, ColourRole::DigitKey, 1, 2, " 5 ");
-  DrawKey(console, ColourRole::DigitKey, 1, 3, " 6 ");
-  // The division sign stands one cell to the right, after a blank in the
-  // frame's colours.
-  DrawKey(console, ColourRole::Keypad, 1, 4, " ");
-  Put(console, ColourRole::OperatorKey, KeyAt(1, 4).row, KeyAt(1, 4).column + 1, "\xF6 ");
-
-  KeyRowFrame(console, 2, false);
-  DrawKey(console, ColourRole::CommandKey, 2, 0, " R ");
-  DrawKey(console, ColourRole::DigitKey, 2, 1, " 1 ");
-  DrawKey(console, ColourRole::DigitKey, 2, 2, " 2 ");
-  DrawKey(console, ColourRole::DigitKey, 2, 3, " 3 ");
-  DrawKey(console, ColourRole::OperatorKey, 2, 4, " - ");
-
-  KeyRowFrame(console, 3, true);
-  DrawKey(console, ColourRole::OperatorKey, 3, 0, " = ");
-  DrawKey(console, ColourRole::DigitKey, 3, 1, "   0   ");
-  DrawKey(console, ColourRole::DigitKey, 3, 3, " . ");
-  DrawKey(console, ColourRole::OperatorKey, 3, 4, " + ");
-
+  DrawPadKeys(console);
   SetColours(console, ColourRole::DisplayLine);
 }
 
