@@ -96,7 +96,7 @@ std::string Records(const char* text, int count) {
 
 enum class Way { Temporary, InPlace };
 
-// A drive root with C:\CALC\CALC.DAT in it, and the faulty calls in use.
+// A fresh drive root (XDG_DATA_HOME) with the folder C:\CALC\ in it.
 class StateFileFaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
