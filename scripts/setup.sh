@@ -18,11 +18,22 @@ quillpad_install_packages() {
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
+  echo "Installing with apt-get: ${missing[*]}"
+  echo "(to build: g++, cmake, ninja-build, pkg-config, ncursesw and libcups headers;"
+  echo " to test as well: GoogleTest, Google Benchmark, tmux, a private CUPS server)"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another apt run (unattended upgrades at boot) may hold the package
+  # manager's lock: wait for it instead of failing at once.
+  local wait=(-o DPkg::Lock::Timeout=600)
+  local tries=0
+  until $sudo apt-get "${wait[@]}" update -qq; do
+    tries=$((tries + 1))
+    [ "$tries" -ge 60 ] && return 1
+    echo "apt-get update failed (the package lists may be locked); trying again in 10 s"
+    sleep 10
+  done
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # quillpad_build DIR [cmake options...]

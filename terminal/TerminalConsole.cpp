@@ -365,7 +365,8 @@ void TerminalConsole::CheckSize() {
     shownValid_ = false;
     curs_set(0);
     const std::string message = "QUILLPAD needs a terminal of at least 80 x 25; this one is " +
-                                std::to_string(columns) + " x " + std::to_string(rows) + ".";
+                                std::to_string(columns) + " x " + std::to_string(rows) +
+                                ". Make it larger to go on; no other key acts until then. Esc saves and quits.";
     // Wrapped at blanks to the width there is.
     int row = 0;
     std::size_t at = 0;
@@ -426,6 +427,12 @@ KeyCode TerminalConsole::PollKey() {
   Present();
   FetchInput();
   if (EndRequested()) return KeyCode::Char(Key::Esc);
+  // While the screen cannot be shown no key may act unseen (F2 would clear
+  // the tape): only Esc, which saves and quits, gets through.
+  while (tooSmall_ && decoder_.HasKey()) {
+    const KeyCode key = decoder_.TakeKey();
+    if (key == KeyCode::Char(Key::Esc)) return key;
+  }
   return decoder_.TakeKey();
 }
 

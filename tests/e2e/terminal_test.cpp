@@ -293,16 +293,31 @@ TEST_F(Terminal, F3PrintsTheTapeOnTheDefaultQueue) {
   EXPECT_EQ(tmux->Text().find("Printer is not responding"), std::string::npos) << tmux->Text();
 }
 
-TEST_F(Terminal, ASmallTerminalSaysSoAndTheScreenComesBack) {
-  WriteCalcDat("");
+// While the terminal is too small the screen is hidden, and no key but Esc
+// acts: F2 would clear the tape unseen, "5 + 5 Enter" write lines.
+TEST_F(Terminal, ASmallTerminalSaysSoAndNoKeyButEscActs) {
+  const std::string tape = EmptyFile + "\"               42  =\"\r\n\"                    \"\r\n";
+  WriteCalcDat(tape);
   StartCalculator();
   ASSERT_TRUE(MainScreenShown());
-  tmux->Resize(60, 20);
-  ASSERT_TRUE(tmux->WaitForText("80 x 25")) << tmux->Text();
+  tmux->Resize(80, 24);
+  ASSERT_TRUE(tmux->WaitForText("80 x 25; this one is 80 x 24")) << tmux->Text();
+  EXPECT_NE(tmux->Text().find("Esc saves and quits"), std::string::npos) << tmux->Text();
+  tmux->Send({"F2"});
+  tmux->Type("5+5");
+  tmux->Send({"Enter"});
   tmux->Type("7");
   tmux->Resize(80, 25);
   ASSERT_TRUE(MainScreenShown()) << tmux->Text();
-  ASSERT_TRUE(DisplayShows("7")) << tmux->Text();
+  EXPECT_TRUE(DisplayShows("42.00")) << tmux->Text();  // no entry, no result
+  EXPECT_NE(tmux->Text().find("42.00  ="), std::string::npos) << tmux->Text();
+
+  tmux->Resize(60, 20);
+  ASSERT_TRUE(tmux->WaitForText("60 x 20.")) << tmux->Text();
+  tmux->Send({"Escape"});
+  ASSERT_TRUE(tmux->WaitForExit()) << tmux->Text();
+  EXPECT_EQ(CalcDat(), tape);  // saved as it was: nothing typed while hidden acted
+  EXPECT_NE(tmux->Text().find("[exited 0]"), std::string::npos) << tmux->Text();
 }
 
 TEST_F(Terminal, ClosingTheTerminalSavesTheTape) {
