@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "platform/DosPath.h"
 #include "platform/Failure.h"
 #include "platform/FileSystemCalls.h"
+#include "platform/Process.h"
 
 namespace quillpad {
 
@@ -93,7 +93,6 @@ void FileBackend::DeleteFile(std::string_view dosPath) {
 void FileBackend::RemoveStaleTemporaries(const std::string& linuxFolder) {
   DIR* folder = opendir(linuxFolder.empty() ? "." : linuxFolder.c_str());
   if (folder == nullptr) return;
-  const std::string prefix = linuxFolder.empty() ? "" : linuxFolder + "/";
   while (dirent* entry = readdir(folder)) {
     // ".NAME.<process>.<n>.TMP", as CreateTemporary names them.
     std::string_view name = entry->d_name;
@@ -106,8 +105,7 @@ void FileBackend::RemoveStaleTemporaries(const std::string& linuxFolder) {
     const std::string process(name.substr(processDot + 1, counterDot - processDot - 1));
     if (process.empty() || process.find_first_not_of("0123456789") != std::string::npos) continue;
     const long pid = std::strtol(process.c_str(), nullptr, 10);
-    const bool gone = pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-    if (gone) unlinkat(dirfd(folder), entry->d_name, 0);
+    if (pid == getpid() || ProcessGone(pid)) unlinkat(dirfd(folder), entry->d_name, 0);
   }
   closedir(folder);
 }

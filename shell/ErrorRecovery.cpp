@@ -53,20 +53,19 @@ void ClosePrinterBox(CalcState& state) { CloseLowerBox(state, Layout::PrinterBox
 StepAnswer PrinterDialog(CalcState& state) {
   Console& console = state.console;
   DrawPrinterBox(console);
+  state.PrintEnabled = WaitForEnterOrEsc(state, true);
+  ClosePrinterBox(state);
+  return state.PrintEnabled ? StepAnswer::Retry : StepAnswer::Skip;
+}
+
+bool WaitForEnterOrEsc(CalcState& state, bool showTime) {
+  Console& console = state.console;
   state.LastKey = KeyCode();
   for (;;) {
-    if (state.LastKey == KeyCode::Char(Key::Enter)) {
-      ClosePrinterBox(state);
-      state.PrintEnabled = true;
-      return StepAnswer::Retry;
-    }
-    if (state.LastKey == KeyCode::Char(Key::Esc)) {
-      ClosePrinterBox(state);
-      state.PrintEnabled = false;
-      return StepAnswer::Skip;
-    }
+    if (state.LastKey == KeyCode::Char(Key::Enter)) return true;
+    if (state.LastKey == KeyCode::Char(Key::Esc)) return false;
     state.LastKey = console.PollKey();
-    ShowDateTime(console);
+    if (showTime) ShowDateTime(console);
     if (state.LastKey.Empty()) console.WaitForInput();
   }
 }

@@ -13,5 +13,8 @@ StepAnswer HandleError(CalcState& state, int kind);
 void InstallErrorHandler(CalcState& state);
 // The printer box: Enter answers retry (PrintEnabled set), Esc skip.
 StepAnswer PrinterDialog(CalcState& state);
+// The wait of a modal box: true for Enter, false for Esc; other keys are
+// read and ignored, the clock kept current when showTime.
+bool WaitForEnterOrEsc(CalcState& state, bool showTime);
 
 }  // namespace quillpad

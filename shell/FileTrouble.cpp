@@ -2,8 +2,8 @@
 #include "shell/FileTrouble.h"
 
 #include "screen/MainScreen.h"
+#include "shell/ErrorRecovery.h"
 #include "widgets/Colours.h"
-#include "widgets/DateTime.h"
 #include "widgets/DialogBox.h"
 #include "widgets/Layout.h"
 
@@ -17,19 +17,6 @@ constexpr std::size_t BoxInner = Layout::SaveFailureBox.width - 2;
 std::string Fit(const std::string& text, std::size_t width) {
   if (text.size() <= width) return text + std::string(width - text.size(), ' ');
   return "..." + text.substr(text.size() - (width - 3));
-}
-
-// Waits for Enter (true) or Esc (false), keeping the clock current.
-bool EnterOrEsc(CalcState& state, bool showTime) {
-  Console& console = state.console;
-  state.LastKey = KeyCode();
-  for (;;) {
-    if (state.LastKey == KeyCode::Char(Key::Enter)) return true;
-    if (state.LastKey == KeyCode::Char(Key::Esc)) return false;
-    state.LastKey = console.PollKey();
-    if (showTime) ShowDateTime(console);
-    if (state.LastKey.Empty()) console.WaitForInput();
-  }
 }
 
 }  // namespace
@@ -50,7 +37,7 @@ StepAnswer SaveFailedDialog(CalcState& state, const std::string& dosPath, const 
                  {Fit(" Please correct and press Enter to try again", BoxInner)},
                  {Fit(" *** or press Esc to quit without saving ***", BoxInner)}});
 
-  const bool retry = EnterOrEsc(state, true);
+  const bool retry = WaitForEnterOrEsc(state, true);
   CloseLowerBox(state, Layout::SaveFailureBox);
   return retry ? StepAnswer::Retry : StepAnswer::Skip;
 }
@@ -72,7 +59,7 @@ bool UnreadableNotice(CalcState& state, const std::string& dosPath, const Failur
   for (const std::string& line : lines) {
     Put(console, row++, Layout::Screen.column, line.substr(0, Layout::Screen.width));
   }
-  return EnterOrEsc(state, false);
+  return WaitForEnterOrEsc(state, false);
 }
 
 }  // namespace quillpad

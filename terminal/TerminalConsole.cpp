@@ -30,6 +30,7 @@
 #include "platform/Cp437.h"
 #include "platform/DosPath.h"
 #include "platform/EndRequest.h"
+#include "platform/Process.h"
 #include "platform/Failure.h"
 #include "terminal/CursesKeys.h"
 
@@ -569,9 +570,7 @@ void TerminalConsole::RemoveStaleTemporaries(std::string_view dosFolder) {
 
 long TerminalConsole::ProcessId() { return static_cast<long>(getpid()); }
 
-bool TerminalConsole::ProcessGone(long processId) {
-  return processId <= 0 || (kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH);
-}
+bool TerminalConsole::ProcessGone(long processId) { return quillpad::ProcessGone(processId); }
 
 int RunOnTerminal(std::string_view programName, const std::function<void(Console&)>& program) {
   // Without a terminal on both sides nobody could see the screen or type:
