@@ -17,9 +17,15 @@ inline constexpr const char* NotFoundMessage =
 // Attempts 1 to 22, tried in this order after the initial C:\CALC\.
 extern const std::array<const char*, 23> InstallDirCandidates;  // [0] unused
 
+// What the terminal shows after the search gave up: the message, then on
+// the lines below it where the search began (C:\CALC\ and the Linux folder
+// that is that drive folder below driveRoot) and how to set QUILLPAD up.
+std::string NotFoundText(const std::string& driveRoot);
+
 // Adds 1 to attempt; for 1..22 sets installDir to that candidate and
 // returns (the caller retries the failed step). At 23 clears the screen,
-// writes the message and ends the program (throws ProgramExit).
+// writes the message and ends the program (throws ProgramExit with
+// NotFoundText for this machine's drive root, status 1).
 void DirectorySearchStep(Console& console, std::string& installDir, int16_t& attempt);
 
 }  // namespace quillpad

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DosPath.h"
 #include "screen/ScreenSaver.h"
 #include "shell/ErrorRecovery.h"
 #include "shell/KeyDispatcher.h"
@@ -82,10 +83,37 @@ TEST_F(CalculatorRun, FindsCalcDatInEachCandidateDirectory) {
 TEST_F(CalculatorRun, NoCalcDatAnywhereEndsWithTheMessageAndWritesNothing) {
   EXPECT_EQ(Run("5 Esc"), Ending::Exited);
   EXPECT_EQ(scenario::TextAt(vc, Layout::Home, std::string_view(NotFoundMessage).size()), NotFoundMessage);
-  EXPECT_EQ(message, NotFoundMessage);
+  EXPECT_EQ(message, NotFoundText(DriveRoot()));
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(state.DirSearchAttempt, 23);
   EXPECT_FALSE(vc.HasFile("C:\\CALC\\CALC.DAT"));
   EXPECT_FALSE(vc.HasFile("CALC.DAT"));
+}
+
+// The lines below the message say where the search began, as a DOS path and
+// as the Linux folder below the drive root, in code page 437 like every
+// message (a character that code page 437 lacks, or a byte that is no
+// UTF-8, shows as "?"), and how to set QUILLPAD up.
+TEST(NotFoundText, NamesTheFolderItLookedInFirstAndHowToSetItUp) {
+  struct Case {
+    std::string root;
+    std::string folderLine;
+  };
+  const Case cases[] = {
+      {"/home/u/.local/share/quillpad", "  /home/u/.local/share/quillpad/C/CALC/"},
+      {"/data/quillpad", "  /data/quillpad/C/CALC/"},
+      {"/home/jos\xC3\xA9/q", "  /home/jos\x82/q/C/CALC/"},  // é is 130 in code page 437
+      {"/home/\xE4\xB8\xAD/q", "  /home/?/q/C/CALC/"},       // a character it lacks
+      {"/home/\xFF\xC3/q", "  /home/?\?/q/C/CALC/"},          // bytes that are no UTF-8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root);
+    EXPECT_EQ(NotFoundText(c.root),
+              std::string(NotFoundMessage) + "\nIt looked first in C:\\CALC\\, which is the folder\n" +
+                  c.folderLine +
+                  "\nand then in 22 more folders (man quillpad lists them under FILES).\n"
+                  "Run quillpad to set it up: it makes that folder and starts the calculator.");
+  }
 }
 
 TEST_F(CalculatorRun, CalcDatInTheCurrentDirectoryIsWrittenBackThere) {
@@ -211,7 +239,7 @@ TEST_F(CalculatorRun, AMissingHelpViewerMovesTheSearchOn) {
 TEST_F(CalculatorRun, NoHelpViewerAnywhereEndsWithTheMessageAfterSaving) {
   vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
   EXPECT_EQ(Run("9 M F1"), Ending::Exited);
-  EXPECT_EQ(message, NotFoundMessage);
+  EXPECT_EQ(message, NotFoundText(DriveRoot()));
   EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT").substr(0, 6), "0\r\n9\r\n");
 }
 

@@ -9,6 +9,7 @@
 
 #include "help/HelpTopics.h"
 #include "help/HelpViewer.h"
+#include "platform/DosPath.h"
 #include "platform/Failure.h"
 #include "state/DirectorySearch.h"
 #include "terminal/VirtualConsole.h"
@@ -373,7 +374,7 @@ TEST_F(HelpViewerTest, SearchFindsTheCalculatorInLaterCandidates) {
 
 TEST_F(HelpViewerTest, CalculatorNowhereEndsWithTheMessage) {
   EXPECT_EQ(Run("Down Esc"), Ending::ProgramExit);
-  EXPECT_EQ(exitMessage, NotFoundMessage);
+  EXPECT_EQ(exitMessage, NotFoundText(DriveRoot()));
   EXPECT_TRUE(vc.StartedPrograms().empty());
   const std::size_t width = static_cast<std::size_t>(Layout::Screen.width);
   EXPECT_EQ(scenario::RegionRow(vc, Layout::Screen, 0),

@@ -3,6 +3,7 @@
 // checked byte for byte, and the hand-off between the two programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,10 +153,17 @@ TEST_F(Terminal, ArithmeticIsSavedByteForByteOnEsc) {
 TEST_F(Terminal, NoCalcDatLeavesTheMessageOnACleanTerminal) {
   StartCalculator();
   ASSERT_TRUE(tmux->WaitForExit());
-  // The message stands alone at the top of the normal screen, nothing else left behind.
+  // The message stands alone at the top of the normal screen, with the lines
+  // that say where it looked and how to set up below it, nothing else left
+  // behind (the shell's own line follows after a blank one).
   std::vector<std::string> lines = tmux->Lines();
   EXPECT_EQ(lines[0], "Can not find QUILLPAD files, they must be in a QUILLPAD directory.") << tmux->Text();
-  EXPECT_EQ(lines[1], "") << tmux->Text();
+  EXPECT_EQ(lines[1], "It looked first in C:\\CALC\\, which is the folder") << tmux->Text();
+  const auto last = std::find(lines.begin(), lines.end(),
+                              "Run quillpad to set it up: it makes that folder and starts the calculator.");
+  ASSERT_LT(last + 2, lines.end()) << tmux->Text();
+  EXPECT_EQ(*(last + 1), "") << tmux->Text();
+  EXPECT_EQ(*(last + 2), "[exited 1]") << tmux->Text();
   EXPECT_FALSE(fs::exists(calc / "CALC.DAT"));
 }
 
