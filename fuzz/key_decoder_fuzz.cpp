@@ -1,6 +1,7 @@
 // libFuzzer target for the terminal's key sequences: any bytes, fed as the
 // terminal sends them with pauses and recognised keys in between, decode
-// without a crash into empty, one-character or NUL + scan-code keys only.
+// without a crash into empty, one-character, NUL + scan-code or mouse keys
+// only.
 // Built apart from the main build with clang (see fuzz/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
@@ -16,12 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     // A byte 0xFF stands for a pause of the input (the escape delay ran out);
     // 0xFE and the byte after it for a key the terminal library recognised:
-    // function key 0-63 or one of the named keys.
+    // function key 0-63, one of the named keys, or (0xF0 and above) the
+    // start of a mouse report that terminfo's kmous names.
     if (data[i] == 0xFF) {
       decoder.InputPaused();
     } else if (data[i] == 0xFE && i + 1 < size) {
       const uint8_t which = data[++i];
-      if (which < 64) {
+      if (which >= 0xF0) {
+        decoder.PushBoundString(which & 1 ? "\x1b[M" : "\x1b[<");
+      } else if (which < 64) {
         decoder.PushFunctionKey(which);
       } else {
         decoder.PushNamedKey(static_cast<NamedKey>(which % (static_cast<int>(NamedKey::BackTab) + 1)));
@@ -31,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     while (decoder.HasKey()) {
       KeyCode key = decoder.TakeKey();
+      if (key.IsMouse()) {
+        const MouseEvent event = key.Mouse();
+        if (event.row < 1 || event.column < 1 || event.row > 255 || event.column > 255) std::abort();
+        continue;
+      }
       if (key.Text().size() > 2) std::abort();
       if (key.IsExtended() && key.Text()[0] != '\0') std::abort();
     }

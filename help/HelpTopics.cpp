@@ -482,4 +482,13 @@ int TitleColumn(int topic) {
   return Layout::HelpPageTitleCentre - (length + 1) / 2;
 }
 
+int TopicAt(int row, int column) {
+  for (int topic = 1; topic <= HelpTopicCount; ++topic) {
+    const int first = IndexColumn(topic);
+    const int last = first + static_cast<int>(HelpTopicAt(topic).Label.size()) - 1;
+    if (row == IndexRow(topic) && column >= first && column <= last) return topic;
+  }
+  return 0;
+}
+
 }  // namespace quillpad

@@ -26,6 +26,10 @@ const HelpTopic& HelpTopicAt(int topic);
 int IndexRow(int topic);
 int IndexColumn(int topic);
 
+// The topic whose label on the help index covers the cell (row, column);
+// 0 for a cell outside every label.
+int TopicAt(int row, int column);
+
 // Column of the page title: floor(39 - L / 2), L being the label's length
 // without its trailing blanks.
 int TitleColumn(int topic);

@@ -1,5 +1,6 @@
 // The help viewer: drawing of the index and the pages, their two waiting
-// loops, and the start of the calculator with the directory search.
+// loops (keys and clicks), and the start of the calculator with the
+// directory search.
 #include "help/HelpViewer.h"
 
 #include <string_view>
@@ -40,6 +41,21 @@ KeyCode PollAndShowDateTime(Console& console) {
 }
 
 bool IsChar(const KeyCode& key, unsigned char c) { return key.IsChar() && key.Character() == c; }
+
+bool IsPress(const KeyCode& key) { return key.IsMouse() && key.Mouse().action == MouseAction::Press; }
+
+// The key a mouse key on the help index stands for: a press on a topic's
+// label highlights that topic and is Enter, which opens its page; anything
+// else is no key.
+KeyCode KeyOfIndexClick(Console& console, HelpViewerState& state, const KeyCode& key) {
+  if (!IsPress(key)) return {};
+  const int topic = TopicAt(key.Mouse().row, key.Mouse().column);
+  if (topic == 0) return {};
+  WriteLabel(console, state.SelectedTopic, ColourRole::HelpIndexShadow);
+  state.SelectedTopic = static_cast<int16_t>(topic);
+  WriteLabel(console, state.SelectedTopic, ColourRole::HelpSelectedTopic);
+  return KeyCode::Char(Key::Enter);
+}
 
 [[noreturn]] void EndWithMessage(Console& console, const std::string& message) {
   console.ClearScreen();
@@ -150,7 +166,8 @@ void ShowHelpPage(Console& console, HelpViewerState& state) {
   for (;;) {
     KeyCode key = PollAndShowDateTime(console);
     if (IsChar(key, Key::Esc)) StartCalculator(console, state);
-    if (IsChar(key, Key::Enter)) {
+    // A click anywhere on the page goes back to the index, as Enter does.
+    if (IsChar(key, Key::Enter) || IsPress(key)) {
       DrawHelpIndex(console, state);
       return;
     }
@@ -188,6 +205,7 @@ void RunHelpViewer(Console& console) {
   for (;;) {
     MoveSelection(console, state, state.LastKey);
     state.LastKey = PollAndShowDateTime(console);
+    if (state.LastKey.IsMouse()) state.LastKey = KeyOfIndexClick(console, state, state.LastKey);
     if (IsChar(state.LastKey, Key::Esc)) StartCalculator(console, state);
     if (IsChar(state.LastKey, Key::Enter)) ShowHelpPage(console, state);
   }

@@ -23,7 +23,9 @@ struct HelpViewerState {
 };
 
 // Runs the whole help viewer: status bar, index, pages. Never returns; ends
-// by starting the calculator in its place or by throwing ProgramExit.
+// by starting the calculator in its place or by throwing ProgramExit. A
+// click on a topic of the index highlights it and opens its page, as the
+// arrows and Enter do; a click on a page returns to the index, as Enter.
 [[noreturn]] void RunHelpViewer(Console& console);
 
 // Row 25 in 15 on 4 with "QUILLPAD" in the middle; painted once at start.
@@ -40,8 +42,8 @@ void MoveSelection(Console& console, HelpViewerState& state, const KeyCode& key)
 // The framed page of topic (1 to 26), without its loop.
 void DrawHelpPage(Console& console, int topic);
 
-// Draws the selected topic's page and waits: Enter redraws the index and
-// returns, Esc starts the calculator.
+// Draws the selected topic's page and waits: Enter (or a click on the page)
+// redraws the index and returns, Esc starts the calculator.
 void ShowHelpPage(Console& console, HelpViewerState& state);
 
 // Starts InstallDir + "QUILLPAD.EXE" in place of the help viewer; a file not

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "numbers/NumberText.h"
+#include "screen/ScreenKeys.h"
 #include "tape/TapeWindow.h"
 #include "widgets/Colours.h"
 #include "widgets/Glyphs.h"
@@ -50,25 +51,20 @@ std::string KeypadRule(char left, const std::string& middle, char right) {
 // Three double horizontals followed by c.
 std::string Cell3(char c) { return Run(3, DHorizontal) + c; }
 
-// Key number key (from 0) of key row keyRow (from 0) of the keypad.
-Layout::Point KeyAt(int keyRow, int key) {
-  return {Layout::Keys.row + Layout::KeyRowStep * keyRow, Layout::Keys.column + Layout::KeyColumnStep * key};
-}
-
 // One key of the keypad: its text in its role's colours.
 void DrawKey(Console& console, ColourRole role, int keyRow, int key, std::string_view text) {
-  Put(console, role, KeyAt(keyRow, key), text);
+  Put(console, role, PadKeyAt(keyRow, key), text);
 }
 
 // The walls and separators of key row keyRow; the wide zero takes the
 // place of the separator after the second key.
 void KeyRowFrame(Console& console, int keyRow, bool wideZero) {
-  const int row = KeyAt(keyRow, 0).row;
+  const int row = PadKeyAt(keyRow, 0).row;
   SetColours(console, ColourRole::Keypad);
   Put(console, row, Layout::Keypad.column, std::string{' ', DVertical, ' ', DVertical});
   for (int key = 0; key < 4; ++key) {
     if (wideZero && key == 1) continue;
-    Put(console, row, KeyAt(keyRow, key).column + 3, std::string(1, DVertical));
+    Put(console, row, PadKeyAt(keyRow, key).column + 3, std::string(1, DVertical));
   }
   Put(console, row, Layout::Keys.LastColumn() + 1, std::string{DVertical, ' ', DVertical, ' '});
 }
@@ -77,32 +73,13 @@ void KeyRowFrame(Console& console, int keyRow, bool wideZero) {
 // by row with their frames. The division sign stands one cell to the
 // right, after a blank in the frame's colours.
 void DrawPadKeys(Console& console) {
-  struct PadKey {
-    int row;
-    int key;
-    ColourRole role;
-    const char* text;
-    int shift = 0;
-  };
-  static constexpr PadKey keys[] = {
-      {0, 0, ColourRole::CommandKey, " C "},  {0, 1, ColourRole::DigitKey, " 7 "},
-      {0, 2, ColourRole::DigitKey, " 8 "},    {0, 3, ColourRole::DigitKey, " 9 "},
-      {0, 4, ColourRole::OperatorKey, " X "}, {1, 0, ColourRole::CommandKey, " M "},
-      {1, 1, ColourRole::DigitKey, " 4 "},    {1, 2, ColourRole::DigitKey, " 5 "},
-      {1, 3, ColourRole::DigitKey, " 6 "},    {1, 4, ColourRole::Keypad, " "},
-      {1, 4, ColourRole::OperatorKey, "\xF6 ", 1}, {2, 0, ColourRole::CommandKey, " R "},
-      {2, 1, ColourRole::DigitKey, " 1 "},    {2, 2, ColourRole::DigitKey, " 2 "},
-      {2, 3, ColourRole::DigitKey, " 3 "},    {2, 4, ColourRole::OperatorKey, " - "},
-      {3, 0, ColourRole::OperatorKey, " = "}, {3, 1, ColourRole::DigitKey, "   0   "},
-      {3, 3, ColourRole::DigitKey, " . "},    {3, 4, ColourRole::OperatorKey, " + "},
-  };
   int framed = -1;
-  for (const PadKey& k : keys) {
+  for (const PadKey& k : PadKeys()) {
     if (k.row != framed) KeyRowFrame(console, framed = k.row, k.row == 3);
     if (k.shift == 0) {
       DrawKey(console, k.role, k.row, k.key, k.text);
     } else {
-      Put(console, k.role, KeyAt(k.row, k.key).row, KeyAt(k.row, k.key).column + k.shift, k.text);
+      Put(console, k.role, PadKeyAt(k.row, k.key).row, PadKeyAt(k.row, k.key).column + k.shift, k.text);
     }
   }
 }
@@ -126,8 +103,8 @@ void DrawMainScreen(CalcState& state) {
 void DrawCommandBar(CalcState& state) {
   Console& console = state.console;
   Blank(console, ColourRole::CommandBar, Layout::CommandBar);
-  Put(console, Layout::CommandBarText, "<Ctrl+F10> = to change constant registers");
-  Put(console, Layout::CommandBarQuit, "<Esc> = Quit");
+  Put(console, Layout::CommandBarText, ConstantEditorHint);
+  Put(console, Layout::CommandBarQuit, QuitHint);
   console.MoveCursor(Layout::Home.row, Layout::Home.column, false);
 }
 
@@ -141,7 +118,7 @@ void DrawRegisterBoxes(CalcState& state) {
   Put(console, box.row, box.column,
       DownRight1 + Run(2, DHorizontal) + " Constant Registers" + Run(2, DHorizontal) + DownLeft1);
   for (int n = 1; n <= 6; ++n) {
-    Put(console, box.row + n, box.column, BoxRow("<Ctrl+F" + std::to_string(n) + "> = ", box.width - 2));
+    Put(console, box.row + n, box.column, BoxRow(ConstantLabel(n), box.width - 2));
   }
   Put(console, box.LastRow(), box.column, BottomEdge(box.width));
   SetColours(console, ColourRole::RegisterValue);
@@ -166,22 +143,8 @@ void DrawRegisterBoxes(CalcState& state) {
 
 void DrawLegendBoxes(CalcState& state) {
   Console& console = state.console;
-  static const std::string_view leftTexts[] = {
-      "<F1>  = Help",           "<F2>  = Clear Tape",        "<F3>  = Print Tape",
-      "<F4>  = +/- Change Sign", "<F5>  = \xFB Square Root", "<F6>  = SINe",
-      "<F7>  = COSine",         "<F8>  = TANgent",           "<F9>  = LOG",
-      "<F10> = ln"};
-  static const std::string rightTexts[] = {
-      "<Shift+F1>  = Save Tape",
-      std::string("<Shift+F2>  = X ") + LeftArrow + Horizontal + RightArrow + " M",
-      "<Shift+F3>  = Linear Fit",
-      "<Shift+F4>  = 1/x",
-      "<Shift+F5>  = x\xFD",
-      "<Shift+F6>  = x\xFC",
-      "<Shift+F7>  = Loan Pmt.",
-      "<Shift+F8>  = Loan Bal.",
-      "<Shift+F9>  = Message",
-      "<Shift+F10> = PI"};
+  const auto& leftTexts = LeftLegendTexts();
+  const auto& rightTexts = RightLegendTexts();
 
   SetColours(console, ColourRole::LegendBox);
   const Layout::Region& left = Layout::LeftLegend;

@@ -1,4 +1,6 @@
-// The key table, in the order in which keys are compared.
+// The key table, in the order in which keys are compared. A mouse key goes
+// through the same table as the key that the clicked place of the screen
+// shows.
 #include "shell/KeyDispatcher.h"
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include "engine/Memory.h"
 #include "screen/ConstantRegisters.h"
 #include "screen/DecimalSelector.h"
+#include "screen/ScreenKeys.h"
 #include "screen/ScreenSaver.h"
 #include "shell/StartUp.h"
 #include "tape/TapeExport.h"
@@ -107,18 +110,24 @@ const std::vector<KeyTableEntry>& KeyTable() {
   return table;
 }
 
+// The entry of the key table for key, or none.
+const KeyTableEntry* EntryFor(const KeyCode& key) {
+  if (key.Empty()) return nullptr;
+  for (const KeyTableEntry& entry : KeyTable()) {
+    for (const KeyCode& candidate : entry.keys) {
+      if (candidate == key) return &entry;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void KeyDispatcher(CalcState& state, const KeyCode& key) {
-  if (key.Empty()) return;
-  for (const KeyTableEntry& entry : KeyTable()) {
-    for (const KeyCode& candidate : entry.keys) {
-      if (candidate == key) {
-        entry.handler(state, key);
-        return;
-      }
-    }
-  }
+  const KeyCode shown = key.IsMouse() ? KeyOfMouse(key.Mouse()) : key;
+  if (const KeyTableEntry* entry = EntryFor(shown)) entry->handler(state, shown);
 }
+
+bool InKeyTable(const KeyCode& key) { return EntryFor(key) != nullptr; }
 
 }  // namespace quillpad

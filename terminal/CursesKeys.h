@@ -17,8 +17,9 @@ using BoundStringOf = std::function<std::string(int code)>;
 // other code by the string boundString gives for it. Those are the codes
 // that mean different keys on different terminals (the keypad corners
 // KEY_A1 .. KEY_C3: digits in application keypad mode, cursor keys
-// elsewhere), codes of no PC key (KEY_MOUSE) and the codes curses made up
-// for terminfo's extended names (kUP5, kDC3, ...).
+// elsewhere), KEY_MOUSE (curses took the start of a mouse report, terminfo's
+// kmous, and leaves its rest in the input: the decoder reads the rest) and
+// the codes curses made up for terminfo's extended names (kUP5, kDC3, ...).
 void PushCursesKey(KeyDecoder& decoder, int code, const BoundStringOf& boundString);
 
 // The string that curses binds to a key code on the current terminal.

@@ -1,8 +1,10 @@
 // Key decoding for the terminal console: the PC key codes of characters,
 // of terminfo's function and named keys and of xterm, VT220, rxvt and Linux
-// console escape sequences, with their Shift, Ctrl and Alt forms.
+// console escape sequences, with their Shift, Ctrl and Alt forms, and the
+// mouse keys of xterm's mouse reports.
 #include "terminal/KeyDecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -13,6 +15,12 @@ namespace quillpad {
 namespace {
 
 constexpr char32_t Escape = 27;
+
+// The start of an X10 mouse report; three raw bytes follow.
+constexpr std::string_view X10MousePrefix = "\x1b[M";
+// The start of an SGR mouse report: ESC [ < button ; column ; row, then M
+// for a press or m for a release.
+constexpr std::string_view SgrMousePrefix = "\x1b[<";
 
 // Modifier bits as xterm encodes them (parameter value minus one).
 constexpr int ShiftBit = 1;
@@ -58,7 +66,10 @@ KeyCode NavigationKey(Nav key, int bits) {
   return KeyCode::Extended(codes.plain);
 }
 
-// Alt with a character key: the PC scan code of that key, or empty.
+// Alt with a character key: the PC scan code of that key, or empty. Alt
+// with a digit is the function key of that number instead (Alt+0 is F10),
+// so that every function key can be typed where the desktop or the
+// keyboard keeps the function keys to itself.
 KeyCode AltKey(char32_t c) {
   if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
   static constexpr std::string_view rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
@@ -69,10 +80,10 @@ KeyCode AltKey(char32_t c) {
       return KeyCode::Extended(static_cast<unsigned char>(rowStart[r] + at));
     }
   }
-  if (c >= '1' && c <= '9') return KeyCode::Extended(static_cast<unsigned char>(120 + c - '1'));
+  if (c >= '1' && c <= '9') return FKey(static_cast<int>(c - '0'));
   switch (c) {
     case '0':
-      return KeyCode::Extended(129);
+      return FKey(10);
     case '-':
       return KeyCode::Extended(130);
     case '=':
@@ -244,10 +255,52 @@ KeyCode KeypadKey(char final) {
   return {};
 }
 
+// One value of an X10 report's byte: byte - 32; 0 is xterm's mark for a
+// place beyond what one byte can say (past column or row 223).
+long X10Value(char32_t byte) { return byte == 0 ? 224 : static_cast<long>(byte) - 32; }
+
+// The key of an X10 report's three bytes: button, column, row.
+KeyCode X10MouseKey(char32_t button, char32_t column, char32_t row) {
+  if (button == 0) return {};
+  return KeyFromMouseReport(X10Value(button), X10Value(column), X10Value(row), false);
+}
+
+// The key of an SGR report's body: "b;x;y" and the final M or m.
+KeyCode SgrMouseKey(std::string_view parameterText, char final) {
+  if (final != 'M' && final != 'm') return {};
+  std::vector<long> parameters;
+  if (!ParseParameters(parameterText, parameters) || parameters.size() != 3) return {};
+  if (parameters[0] < 0) return {};
+  return KeyFromMouseReport(parameters[0], parameters[1], parameters[2], final == 'm');
+}
+
 }  // namespace
+
+KeyCode KeyFromMouseReport(long button, long column, long row, bool released) {
+  constexpr long ModifierBits = 4 | 8 | 16;
+  constexpr long MotionBit = 32;
+  if (released || column < 1 || row < 1 || button < 0 || (button & MotionBit)) return {};
+  const int r = static_cast<int>(std::min(row, 255L));
+  const int c = static_cast<int>(std::min(column, 255L));
+  switch (button & ~ModifierBits) {
+    case 0:
+      return KeyCode::Mouse(MouseAction::Press, r, c);
+    case 64:
+      return KeyCode::Mouse(MouseAction::WheelUp, r, c);
+    case 65:
+      return KeyCode::Mouse(MouseAction::WheelDown, r, c);
+    default:
+      return {};
+  }
+}
 
 KeyCode KeyFromCharacter(char32_t character) {
   if (character == 0 || character == Escape) return {};
+  // xterm's eight-bit meta characters: Alt+1 .. Alt+9 set the high bit of
+  // the digit (U+00B1 .. U+00B9), Alt+0 gives U+00B0.
+  if (character >= 0xB0 && character <= 0xB9) {
+    return FKey(character == 0xB0 ? 10 : static_cast<int>(character - 0xB0));
+  }
   if (character == 127 || character == 8) return KeyCode::Char(Key::Backspace);
   // Some terminals send line feed for the keypad's Enter.
   if (character == '\n') return KeyCode::Char(Key::Enter);
@@ -307,6 +360,13 @@ KeyCode KeyFromNamedKey(NamedKey key) {
 
 KeyCode KeyFromEscapeSequence(std::string_view sequence, const KeyboardLayout& layout) {
   if (sequence.size() < 3 || sequence[0] != '\x1b') return {};
+  if (sequence.starts_with(X10MousePrefix) && sequence.size() == X10MousePrefix.size() + 3) {
+    auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
+    return X10MouseKey(byte(3), byte(4), byte(5));
+  }
+  if (sequence.starts_with(SgrMousePrefix) && sequence.size() > SgrMousePrefix.size()) {
+    return SgrMouseKey(sequence.substr(3, sequence.size() - 4), sequence.back());
+  }
   const char introducer = sequence[1];
   if (introducer != '[' && introducer != 'O') return {};
   std::string_view body = sequence.substr(2);
@@ -356,6 +416,24 @@ void KeyDecoder::PushCharacter(char32_t character) {
     if (character >= 0x20 && character <= 0x3F) return;
     discarding_ = false;
     if (character >= 0x40 && character <= 0x7E) return;  // the end of the long sequence
+  }
+  if (sequence_ == X10MousePrefix) {
+    // The three bytes of an X10 report may take any value but the control
+    // codes (0 aside, the mark for a place beyond 223): one of those means
+    // the report was cut off, and it is a key of its own.
+    if (character != 0 && character < 0x20) {
+      sequence_.clear();
+      x10Bytes_.clear();
+      PushCharacter(character);
+      return;
+    }
+    x10Bytes_ += character;
+    if (x10Bytes_.size() == 3) {
+      Emit(X10MouseKey(x10Bytes_[0], x10Bytes_[1], x10Bytes_[2]));
+      sequence_.clear();
+      x10Bytes_.clear();
+    }
+    return;
   }
   if (sequence_.empty()) {
     if (character == Escape) {
@@ -408,11 +486,17 @@ void KeyDecoder::PushNamedKey(NamedKey key) {
 
 void KeyDecoder::PushBoundString(std::string_view bound) {
   if (Pending()) InputPaused();
+  if (bound == X10MousePrefix || bound == SgrMousePrefix) {
+    // The terminal library took only the start of a mouse report.
+    sequence_ = bound;
+    return;
+  }
   Emit(KeyFromEscapeSequence(bound, layout_));
 }
 
 void KeyDecoder::InputPaused() {
   discarding_ = false;
+  x10Bytes_.clear();
   if (sequence_.size() == 1) {
     Emit(KeyCode::Char(Key::Esc));
   } else if (sequence_.size() == 2) {
@@ -434,6 +518,7 @@ KeyDecoder::Progress KeyDecoder::Examine() const {
   const auto last = static_cast<unsigned char>(sequence_.back());
   if (sequence_[1] == '[') {
     if (sequence_[2] == '[') return size >= 4 ? Progress::Complete : Progress::Incomplete;
+    if (sequence_ == X10MousePrefix) return Progress::Incomplete;  // its three bytes follow
     if (last >= 0x40 && last <= 0x7E) return Progress::Complete;
     if (last == '$' && size > 3) return Progress::Complete;  // rxvt's Shift forms
     return Progress::Incomplete;

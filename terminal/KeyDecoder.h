@@ -1,7 +1,8 @@
 // Turns what a terminal sends for a key into the PC KeyCode: characters
 // (UTF-8 already decoded to Unicode), the keys a terminal library recognised
-// by their terminfo strings, and the raw escape sequences that terminfo does
-// not describe.
+// by their terminfo strings, the raw escape sequences that terminfo does
+// not describe, and the terminal's mouse reports (xterm's SGR form and the
+// older X10 form) into mouse keys.
 #pragma once
 
 #include <deque>
@@ -22,8 +23,10 @@ struct KeyboardLayout {
 
 // The key of one typed character (a Unicode character): printable ASCII
 // and control codes as they are, 127 and 8 as Backspace (8), line feed as
-// Enter (13), other characters as their code page 437 byte. Empty for NUL,
-// Esc (which the decoder handles) and characters code page 437 lacks.
+// Enter (13), U+00B1 .. U+00B9 and U+00B0 as F1 .. F9 and F10 (xterm's
+// eight-bit meta form of Alt+1 .. Alt+9 and Alt+0), other characters as
+// their code page 437 byte. Empty for NUL, Esc (which the decoder handles)
+// and characters code page 437 lacks.
 KeyCode KeyFromCharacter(char32_t character);
 
 // The keys besides the function keys that terminfo names and a terminal
@@ -55,8 +58,20 @@ KeyCode KeyFromFunctionNumber(int n, const KeyboardLayout& layout);
 KeyCode KeyFromNamedKey(NamedKey key);
 
 // The key of one complete escape sequence, ESC included ("\x1b[1;2P",
-// "\x1bOP", "\x1b[[A", "\x1b[15;5~"); empty when it is no known key.
+// "\x1bOP", "\x1b[[A", "\x1b[15;5~"), mouse reports included
+// ("\x1b[<0;12;5M", and "\x1b[M" with its three bytes); empty when it is no
+// known key. Alt with a digit is the function key of that number (Alt+1 is
+// F1, Alt+0 F10), for terminals without function keys to spare.
 KeyCode KeyFromEscapeSequence(std::string_view sequence, const KeyboardLayout& layout);
+
+// The key of one mouse report: xterm's button code (0-2 the buttons, 3 a
+// release in the X10 form, plus 4 Shift, 8 Meta, 16 Ctrl, 32 motion; 64 and
+// 65 the wheel up and down), the 1-based column and row, and whether the
+// report is of a release (the SGR form's final "m"). A press of the first
+// button is MouseAction::Press and the wheel WheelUp and WheelDown, with
+// any modifier; releases, motion, the other buttons and cells outside the
+// terminal (row or column below 1) give the empty key.
+KeyCode KeyFromMouseReport(long button, long column, long row, bool released);
 
 // The stream decoder: fed with the input in the order it arrives, it
 // collects escape sequences until they are complete and queues the keys.
@@ -69,7 +84,10 @@ class KeyDecoder {
   void PushCharacter(char32_t character);
   // Keys the terminal library recognised by itself: function key n, a named
   // key, or a key known only by the string terminfo binds to it (may be
-  // empty). Each first ends an ESC still waiting, as a pause would.
+  // empty). Each first ends an ESC still waiting, as a pause would. The
+  // string of terminfo's mouse key (kmous: "\x1b[<" or "\x1b[M") is only the
+  // start of a report whose rest follows as characters: it starts that
+  // report.
   void PushFunctionKey(int n);
   void PushNamedKey(NamedKey key);
   void PushBoundString(std::string_view bound);
@@ -96,6 +114,9 @@ class KeyDecoder {
   std::string sequence_;
   // Set when a sequence grew too long: its rest is swallowed up to its end.
   bool discarding_ = false;
+  // The bytes of an X10 mouse report read so far (after ESC [ M): three
+  // raw values, not sequence characters.
+  std::u32string x10Bytes_;
   std::deque<KeyCode> keys_;
 };
 

@@ -167,6 +167,13 @@ void SetUpLocale() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
+// xterm's mouse reporting: presses and releases of the buttons and the
+// wheel (1000), reported in the SGR form (1006) where the terminal has it
+// and in the X10 form elsewhere. No motion reporting (1002, 1003): the
+// terminal keeps Shift+drag for selecting text.
+constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MouseOff = "\x1b[?1000l\x1b[?1006l";
+
 // DOS colour 0-7 -> curses colour (DOS 1 blue is ANSI 4, DOS 4 red ANSI 1).
 constexpr short DosToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -224,6 +231,7 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   decoder_ = KeyDecoder(KeyboardLayout{f13 != nullptr && std::strcmp(f13, "\x1b[25~") == 0});
 
   emergencyLength = 0;
+  AppendEmergency(MouseOff.data());
   AppendEmergency(StringCapability("sgr0"));
   AppendEmergency(StringCapability("cnorm"));
   AppendEmergency(StringCapability("rmkx"));
@@ -247,6 +255,7 @@ void TerminalConsole::SetPrinter(std::unique_ptr<PrinterPort> printer) {
 
 void TerminalConsole::Restore() {
   if (!active_) return;
+  SendMouseMode(false);
   active_ = false;
   endwin();
   SendCursorShape(0);
@@ -340,6 +349,14 @@ void TerminalConsole::Present() {
   forceCursor_ = false;
 }
 
+void TerminalConsole::SendMouseMode(bool on) {
+  if (on == mouseOn_) return;
+  // Written straight to the terminal after curses has flushed its output.
+  std::fflush(stdout);
+  WriteAll(STDOUT_FILENO, on ? MouseOn : MouseOff);
+  mouseOn_ = on;
+}
+
 void TerminalConsole::SendCursorShape(int shape) {
   // Written straight to the terminal after curses has flushed its output.
   std::string text;
@@ -383,11 +400,14 @@ void TerminalConsole::CheckSize() {
     }
     wrefresh(stdscr);
     forceCursor_ = true;
+    // Nothing on the message can be clicked.
+    SendMouseMode(false);
     return;
   }
   tooSmall_ = false;
   shownValid_ = false;
   forceCursor_ = true;
+  SendMouseMode(true);
 }
 
 void TerminalConsole::Beep() {

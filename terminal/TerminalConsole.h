@@ -1,6 +1,7 @@
 // TerminalConsole: the console on a real terminal through ncursesw. It keeps
 // the 80 x 25 cell model, sends only what changed, decodes the terminal's
-// keys into PC key codes and sleeps in poll() while waiting.
+// keys into PC key codes (and its mouse reports into mouse keys) and sleeps
+// in poll() while waiting.
 #pragma once
 
 #include <array>
@@ -94,6 +95,10 @@ class TerminalConsole : public Console {
   void CheckSize();
   // Sends the terminal's cursor shape: 4 underline, 2 block, 0 default.
   void SendCursorShape(int shape);
+  // Switches the terminal's mouse reporting on or off (when it is not so
+  // already): on while the program's screen is shown, off while the
+  // too-small message stands and whenever the terminal is given back.
+  void SendMouseMode(bool on);
   // Reads what the terminal has sent into the key decoder.
   void FetchInput();
 
@@ -105,6 +110,7 @@ class TerminalConsole : public Console {
   bool forceCursor_ = true;
   bool shownVisible_ = false;
   int shownShape_ = -1;
+  bool mouseOn_ = false;
   std::array<std::array<Cell, ScreenColumns>, ScreenRows> shown_{};
   KeyDecoder decoder_;
   FileBackend files_;

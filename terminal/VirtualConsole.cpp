@@ -41,35 +41,6 @@ std::string Parent(const std::string& key) {
   return slash == std::string::npos ? "." : key.substr(0, slash);
 }
 
-const std::map<std::string, KeyCode>& NamedKeys() {
-  static const std::map<std::string, KeyCode> keys = [] {
-    std::map<std::string, KeyCode> k;
-    for (int n = 1; n <= 10; ++n) {
-      k["F" + std::to_string(n)] = FKey(n);
-      k["Shift+F" + std::to_string(n)] = ShiftFKey(n);
-      k["Ctrl+F" + std::to_string(n)] = CtrlFKey(n);
-    }
-    k["Enter"] = KeyCode::Char(Key::Enter);
-    k["Esc"] = KeyCode::Char(Key::Esc);
-    k["Tab"] = KeyCode::Char(Key::Tab);
-    k["Space"] = KeyCode::Char(Key::Space);
-    k["Backspace"] = KeyCode::Char(Key::Backspace);
-    k["Up"] = KeyCode::Extended(Key::Up);
-    k["Down"] = KeyCode::Extended(Key::Down);
-    k["Left"] = KeyCode::Extended(Key::Left);
-    k["Right"] = KeyCode::Extended(Key::Right);
-    k["Home"] = KeyCode::Extended(Key::Home);
-    k["End"] = KeyCode::Extended(Key::End);
-    k["PgUp"] = KeyCode::Extended(Key::PageUp);
-    k["PgDn"] = KeyCode::Extended(Key::PageDown);
-    k["Ins"] = KeyCode::Extended(Key::Insert);
-    k["Del"] = KeyCode::Extended(Key::Delete);
-    k["÷"] = KeyCode::Char(Key::Divide);
-    return k;
-  }();
-  return keys;
-}
-
 }  // namespace
 
 VirtualConsole::VirtualConsole() {
@@ -86,9 +57,8 @@ void VirtualConsole::Type(std::string_view script) {
     if (end == pos) break;
     std::string word(script.substr(pos, end - pos));
     pos = end;
-    auto named = NamedKeys().find(word);
-    if (named != NamedKeys().end()) {
-      PushKey(named->second);
+    if (const KeyCode named = KeyFromName(word); !named.Empty()) {
+      PushKey(named);
       continue;
     }
     for (char c : word) PushKey(KeyCode::Char(static_cast<unsigned char>(c)));

@@ -1,9 +1,10 @@
 // Key decoding: the terminal's characters, the keys curses recognised from
 // terminfo and raw escape sequences must come out as the PC key codes the
-// programs test.
+// programs test, and mouse reports as mouse keys.
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -250,9 +251,6 @@ TEST(KeyDecoder, EscAloneAndEscBeforeOtherKeys) {
   EXPECT_EQ(Decode("\x1b"
                    "a"),
             std::vector<KeyCode>{Ext(30)});
-  EXPECT_EQ(Decode("\x1b"
-                   "1"),
-            std::vector<KeyCode>{Ext(120)});
 }
 
 // A lone ESC waits for the pause; any key the terminal library recognised
@@ -285,7 +283,7 @@ TEST(KeyDecoder, RecognisedKeysEndALoneEsc) {
 
 TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoStrayKeys) {
   // Dropped whole: no Esc, no '[', no letters.
-  for (const char* bytes : {"\x1b[99~", "\x1b[1;5X", "\x1b[?1;2c", "\x1b[<0;3;4M", "\x1b[200~", "\x1bOz",
+  for (const char* bytes : {"\x1b[99~", "\x1b[1;5X", "\x1b[?1;2c", "\x1b[<0;3;4m", "\x1b[200~", "\x1bOz",
                             "\x1b[[Z", "\x1b[E", "\x1b[1;2", "\x1b[15"}) {
     EXPECT_TRUE(Decode(bytes).empty()) << "ESC" << (bytes + 1);
   }
@@ -297,6 +295,163 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoStrayKeys) {
   // Keys after a sequence in the same burst keep their order.
   EXPECT_EQ(Decode("12\x1b[1;2P+3"),
             (std::vector<KeyCode>{Ch('1'), Ch('2'), ShiftFKey(1), Ch('+'), Ch('3')}));
+}
+
+// Alt+1 .. Alt+9 and Alt+0 are F1 .. F10 in every form terminals send them:
+// ESC and the digit (VTE, tmux, xterm with metaSendsEscape), xterm's
+// eight-bit meta characters (the digit with the high bit set, U+00B1 ..
+// U+00B9 and U+00B0, which arrive as UTF-8 C2 B1 ...), and the CSI u and
+// modifyOtherKeys reports of a digit with the Alt modifier.
+TEST(KeyDecoder, AltWithADigitIsThatFunctionKey) {
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE("Alt+" + std::to_string(n % 10));
+    const char digit = static_cast<char>('0' + n % 10);
+    EXPECT_EQ(Decode(std::string("\x1b") + digit), std::vector{FKey(n)});
+    EXPECT_EQ(KeyFromCharacter(static_cast<char32_t>(0xB0 + n % 10)), FKey(n));
+    KeyDecoder decoder;
+    decoder.PushCharacter(static_cast<char32_t>(0xB0 + n % 10));
+    EXPECT_EQ(decoder.TakeKey(), FKey(n));
+    EXPECT_FALSE(decoder.Pending());
+    const std::string code = std::to_string(static_cast<int>(digit));
+    EXPECT_EQ(KeyFromEscapeSequence("\x1b[" + code + ";3u", {}), FKey(n));
+    EXPECT_EQ(KeyFromEscapeSequence("\x1b[27;3;" + code + "~", {}), FKey(n));
+  }
+  // Characters beside the range keep their code page 437 bytes.
+  EXPECT_EQ(KeyFromCharacter(0xAF), KeyCode{});
+  EXPECT_EQ(KeyFromCharacter(0xBA), Ch(167));  // º
+  EXPECT_EQ(KeyFromCharacter(U'÷'), Ch(Key::Divide));
+}
+
+// A lone Esc is told from Alt+digit by the pause after it: Esc typed and a
+// digit a moment later (the escape delay passed in between) are Esc and the
+// digit; the digits typed ahead after it stay digits.
+TEST(KeyDecoder, EscThenADigitAfterAPauseStaysEscAndTheDigit) {
+  KeyDecoder decoder;
+  decoder.PushCharacter(27);
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.InputPaused();
+  decoder.PushCharacter('1');
+  decoder.PushCharacter('2');
+  EXPECT_EQ(decoder.TakeKey(), Ch(Key::Esc));
+  EXPECT_EQ(decoder.TakeKey(), Ch('1'));
+  EXPECT_EQ(decoder.TakeKey(), Ch('2'));
+  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_EQ(Decode("\x1b\x1b" "2"), (std::vector<KeyCode>{Ch(Key::Esc), FKey(2)}));
+}
+
+KeyCode Press(int row, int column) { return KeyCode::Mouse(MouseAction::Press, row, column); }
+KeyCode WheelUp(int row, int column) { return KeyCode::Mouse(MouseAction::WheelUp, row, column); }
+KeyCode WheelDown(int row, int column) { return KeyCode::Mouse(MouseAction::WheelDown, row, column); }
+
+struct MouseCase {
+  std::string bytes;
+  std::vector<KeyCode> keys;
+};
+
+// Mouse reports in xterm's SGR form (ESC [ < b ; x ; y M, m for a release)
+// and in the X10 form (ESC [ M and the bytes 32 + b, 32 + x, 32 + y): only
+// presses of the first button and the wheel are keys, with any modifier;
+// releases, motion and the other buttons leave nothing, and broken reports
+// leave no stray keys.
+TEST(KeyDecoder, MouseReportsGiveMouseKeys) {
+  const std::string x10 = "\x1b[M";
+  const std::vector<MouseCase> cases = {
+      {"\x1b[<0;12;5M", {Press(5, 12)}},
+      {"\x1b[<0;12;5m", {}},
+      {"\x1b[<1;12;5M", {}},                        // the middle button
+      {"\x1b[<2;12;5M", {}},                        // the right button
+      {"\x1b[<4;12;5M", {Press(5, 12)}},            // Shift
+      {"\x1b[<8;12;5M", {Press(5, 12)}},            // Meta
+      {"\x1b[<16;12;5M", {Press(5, 12)}},           // Ctrl
+      {"\x1b[<32;12;5M", {}},                       // motion with the button held
+      {"\x1b[<35;12;5M", {}},                       // motion without a button
+      {"\x1b[<64;30;8M", {WheelUp(8, 30)}},
+      {"\x1b[<65;30;8M", {WheelDown(8, 30)}},
+      {"\x1b[<80;30;8M", {WheelUp(8, 30)}},         // Ctrl and the wheel
+      {"\x1b[<66;30;8M", {}},                       // sideways
+      {"\x1b[<128;30;8M", {}},                      // button 8
+      {"\x1b[<0;300;1000M", {Press(255, 255)}},     // beyond the screen
+      {"\x1b[<0;0;5M", {}},
+      {"\x1b[<0;12M", {}},
+      {"\x1b[<0;12;5;7M", {}},
+      {"\x1b[<;;M", {}},
+      {"\x1b[<0;12;5;M", {}},
+      {"\x1b[<-1;12;5M", {}},
+      {"\x1b[<0;12;5Q", {}},
+      {x10 + " ,%", {Press(5, 12)}},
+      {x10 + "#,%", {}},                            // release
+      {x10 + "!,%", {}},                            // the middle button
+      {x10 + "0,%", {Press(5, 12)}},                // Ctrl
+      {x10 + "`,%", {WheelUp(5, 12)}},
+      {x10 + "a,%", {WheelDown(5, 12)}},
+      {x10 + "@,%", {}},                            // motion
+      {x10 + " \xFF%", {Press(5, 223)}},            // a column past 95: a byte past 127
+      {x10 + " " + std::string(1, '\0') + "%", {Press(5, 224)}},  // xterm's mark for past 223
+      {x10 + " !!", {Press(1, 1)}},
+      {x10 + "  !", {}},                            // column 0: no cell
+      // Keys around reports keep their order.
+      {"7\x1b[<0;12;5M8", {Ch('7'), Press(5, 12), Ch('8')}},
+      {x10 + " ,%" + x10 + " -%", {Press(5, 12), Press(5, 13)}},
+      {"\x1b[<0;12;5m\x1b[<0;13;5M", {Press(5, 13)}},
+      // A report cut off by a key: the cut-off part goes, the key stays.
+      {x10 + " \r", {Ch(Key::Enter)}},
+      {x10 + "\x1bOP", {FKey(1)}},
+      {"\x1b[<0;12\r", {Ch(Key::Enter)}},
+      // Cut off by the end of the input (a pause): nothing.
+      {x10 + " ,", {}},
+      {"\x1b[<0;12;5", {}},
+  };
+  for (const MouseCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(Decode(c.bytes), c.keys);
+    if (c.keys.size() == 1 && c.keys[0].IsMouse() && c.bytes.starts_with("\x1b[") &&
+        std::count(c.bytes.begin(), c.bytes.end(), '\x1b') == 1) {
+      EXPECT_EQ(KeyFromEscapeSequence(c.bytes, {}), c.keys[0]);
+    }
+  }
+  // The two coordinates of a mouse key come back as they went in.
+  EXPECT_EQ(Press(5, 12).Mouse().row, 5);
+  EXPECT_EQ(Press(5, 12).Mouse().column, 12);
+  EXPECT_EQ(WheelDown(8, 30).Mouse().action, MouseAction::WheelDown);
+  EXPECT_FALSE(Press(5, 12).IsChar() || Press(5, 12).IsExtended());
+}
+
+// Reports that arrive in pieces (the terminal's writes split across reads)
+// wait for their rest, however they are cut; the terminal library's
+// KEY_MOUSE for the start of a report (terminfo's kmous, ESC [ < or ESC [ M)
+// starts that report, whose rest follows as characters.
+TEST(KeyDecoder, MouseReportsSplitAcrossReads) {
+  const std::vector<std::vector<std::string>> splits = {
+      {"\x1b", "[<0;12;5M"}, {"\x1b[", "<0;1", "2;5", "M"}, {"\x1b[<0;12;5", "M"},
+      {"\x1b[M", " ", ",%"}, {"\x1b[M ,", "%"},
+  };
+  for (const auto& pieces : splits) {
+    SCOPED_TRACE(testing::PrintToString(pieces));
+    KeyDecoder decoder;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      for (char c : pieces[i]) decoder.PushCharacter(static_cast<unsigned char>(c));
+      if (i + 1 < pieces.size()) {
+        EXPECT_FALSE(decoder.HasKey());
+        EXPECT_TRUE(decoder.Pending());
+      }
+    }
+    EXPECT_EQ(decoder.TakeKey(), Press(5, 12));
+    EXPECT_FALSE(decoder.Pending());
+  }
+
+  const std::vector<std::pair<std::string, std::string>> kmous = {{"\x1b[<", "0;12;5M"}, {"\x1b[M", " ,%"}};
+  for (const auto& [bound, rest] : kmous) {
+    SCOPED_TRACE(testing::PrintToString(bound));
+    KeyDecoder decoder;
+    decoder.PushCharacter(27);  // a lone Esc just before: the report ends it
+    PushCursesKey(decoder, KEY_MOUSE, [&](int code) { return code == KEY_MOUSE ? bound : std::string(); });
+    EXPECT_EQ(decoder.TakeKey(), Ch(Key::Esc));
+    EXPECT_TRUE(decoder.InsideSequence());
+    for (char c : rest) decoder.PushCharacter(static_cast<unsigned char>(c));
+    EXPECT_EQ(decoder.TakeKey(), Press(5, 12));
+    EXPECT_FALSE(decoder.HasKey());
+    EXPECT_FALSE(decoder.Pending());
+  }
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ inline constexpr Region DecimalPanel{3, 55, 26, 4};
 inline constexpr Point DecimalSample{4, 65};
 // The right arrow after the sample.
 inline constexpr Point DecimalArrow{4, 72};
+// The panel's two arrows with their shafts: the left one before the sample
+// (one more place), the right one after it (one fewer).
+inline constexpr Region DecimalMorePlaces{4, 61, 3};
+inline constexpr Region DecimalFewerPlaces{4, DecimalArrow.column + 1, 3};
 
 // The function-key legends, rows 12-23.
 inline constexpr Region LeftLegend{12, 1, 25, 12};
