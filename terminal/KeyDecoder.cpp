@@ -296,11 +296,6 @@ KeyCode KeyFromMouseReport(long button, long column, long row, bool released) {
 
 KeyCode KeyFromCharacter(char32_t character) {
   if (character == 0 || character == Escape) return {};
-  // xterm's eight-bit meta characters: Alt+1 .. Alt+9 set the high bit of
-  // the digit (U+00B1 .. U+00B9), Alt+0 gives U+00B0.
-  if (character >= 0xB0 && character <= 0xB9) {
-    return FKey(character == 0xB0 ? 10 : static_cast<int>(character - 0xB0));
-  }
   if (character == 127 || character == 8) return KeyCode::Char(Key::Backspace);
   // Some terminals send line feed for the keypad's Enter.
   if (character == '\n') return KeyCode::Char(Key::Enter);
@@ -438,6 +433,10 @@ void KeyDecoder::PushCharacter(char32_t character) {
   if (sequence_.empty()) {
     if (character == Escape) {
       sequence_.assign(1, '\x1b');
+    } else if (layout_.metaCharactersAreAlt && character >= 0xB0 && character <= 0xB9) {
+      // xterm's eight-bit meta characters: Alt+1 .. Alt+9 set the high bit
+      // of the digit, Alt+0 gives U+00B0.
+      Emit(FKey(character == 0xB0 ? 10 : static_cast<int>(character - 0xB0)));
     } else {
       Emit(KeyFromCharacter(character));
     }

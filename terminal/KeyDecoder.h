@@ -19,13 +19,17 @@ struct KeyboardLayout {
   // strings of F11..F20 (ESC[23~ .. ESC[34~), so that ESC[23~ is Shift+F1
   // and not F11.
   bool shiftedFunctionKeysAreF11 = false;
+  // True in xterm (it sets XTERM_VERSION), whose default sends Alt+1 ..
+  // Alt+9 and Alt+0 as the digit with the high bit set (U+00B1 .. U+00B9,
+  // U+00B0): those characters are then F1 .. F10. Elsewhere they are what a
+  // key of its own types (the ² of a French keyboard, the ° of a German
+  // one), and must not clear the tape as F2 would.
+  bool metaCharactersAreAlt = false;
 };
 
 // The key of one typed character (a Unicode character): printable ASCII
 // and control codes as they are, 127 and 8 as Backspace (8), line feed as
-// Enter (13), U+00B1 .. U+00B9 and U+00B0 as F1 .. F9 and F10 (xterm's
-// eight-bit meta form of Alt+1 .. Alt+9 and Alt+0), other characters as
-// their code page 437 byte. Empty for NUL, Esc (which the decoder handles)
+// Enter (13), other characters as their code page 437 byte. Empty for NUL, Esc (which the decoder handles)
 // and characters code page 437 lacks.
 KeyCode KeyFromCharacter(char32_t character);
 

@@ -228,7 +228,10 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
   // Shift+F1..F10.
   const char* f13 = StringCapability("kf13");
-  decoder_ = KeyDecoder(KeyboardLayout{f13 != nullptr && std::strcmp(f13, "\x1b[25~") == 0});
+  // xterm announces itself in XTERM_VERSION; only there are U+00B0 ..
+  // U+00B9 its Alt+digit.
+  decoder_ = KeyDecoder(KeyboardLayout{f13 != nullptr && std::strcmp(f13, "\x1b[25~") == 0,
+                                       std::getenv("XTERM_VERSION") != nullptr});
 
   emergencyLength = 0;
   AppendEmergency(MouseOff.data());

@@ -299,19 +299,25 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoStrayKeys) {
 
 // Alt+1 .. Alt+9 and Alt+0 are F1 .. F10 in every form terminals send them:
 // ESC and the digit (VTE, tmux, xterm with metaSendsEscape), xterm's
-// eight-bit meta characters (the digit with the high bit set, U+00B1 ..
-// U+00B9 and U+00B0, which arrive as UTF-8 C2 B1 ...), and the CSI u and
-// modifyOtherKeys reports of a digit with the Alt modifier.
+// eight-bit meta characters in xterm (the digit with the high bit set,
+// U+00B1 .. U+00B9 and U+00B0, which arrive as UTF-8 C2 B1 ...), and the
+// CSI u and modifyOtherKeys reports of a digit with the Alt modifier.
+// Outside xterm those characters are typed characters (the ² key of a
+// French keyboard must not clear the tape).
 TEST(KeyDecoder, AltWithADigitIsThatFunctionKey) {
   for (int n = 1; n <= 10; ++n) {
     SCOPED_TRACE("Alt+" + std::to_string(n % 10));
     const char digit = static_cast<char>('0' + n % 10);
     EXPECT_EQ(Decode(std::string("\x1b") + digit), std::vector{FKey(n)});
-    EXPECT_EQ(KeyFromCharacter(static_cast<char32_t>(0xB0 + n % 10)), FKey(n));
-    KeyDecoder decoder;
-    decoder.PushCharacter(static_cast<char32_t>(0xB0 + n % 10));
-    EXPECT_EQ(decoder.TakeKey(), FKey(n));
-    EXPECT_FALSE(decoder.Pending());
+    const char32_t meta = static_cast<char32_t>(0xB0 + n % 10);
+    KeyDecoder xterm(KeyboardLayout{false, true});
+    xterm.PushCharacter(meta);
+    EXPECT_EQ(xterm.TakeKey(), FKey(n));
+    EXPECT_FALSE(xterm.Pending());
+    KeyDecoder other;
+    other.PushCharacter(meta);
+    EXPECT_EQ(other.TakeKey(), KeyFromCharacter(meta));
+    EXPECT_NE(KeyFromCharacter(meta), FKey(n));
     const std::string code = std::to_string(static_cast<int>(digit));
     EXPECT_EQ(KeyFromEscapeSequence("\x1b[" + code + ";3u", {}), FKey(n));
     EXPECT_EQ(KeyFromEscapeSequence("\x1b[27;3;" + code + "~", {}), FKey(n));
@@ -319,6 +325,7 @@ TEST(KeyDecoder, AltWithADigitIsThatFunctionKey) {
   // Characters beside the range keep their code page 437 bytes.
   EXPECT_EQ(KeyFromCharacter(0xAF), KeyCode{});
   EXPECT_EQ(KeyFromCharacter(0xBA), Ch(167));  // º
+  EXPECT_EQ(KeyFromCharacter(0xB2), Ch(253));  // ²
   EXPECT_EQ(KeyFromCharacter(U'÷'), Ch(Key::Divide));
 }
 

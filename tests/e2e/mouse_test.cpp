@@ -141,7 +141,9 @@ TEST_F(Mouse, ClicksActAsTheKeysTheyShowUnderEachTerminalType) {
 // moment later is a digit.
 TEST_F(Mouse, AltDigitsActAsFunctionKeysAndHelpTakesClicks) {
   WriteCalcDat(EmptyFile + "\"               42  =\"\r\n\"                    \"\r\n");
-  StartCalculator("tmux-256color");
+  // As in an xterm, which sets XTERM_VERSION (the eight-bit meta form is
+  // taken only there).
+  StartCalculator("tmux-256color", "XTERM_VERSION='XTerm(388)' ");
   ASSERT_TRUE(MainScreenShown()) << tmux->Text();
   ASSERT_TRUE(CellsShow(10, 30, 21, "42.00  =")) << tmux->Text();
   tmux->Send({"M-2"});
