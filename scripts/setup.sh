@@ -7,8 +7,11 @@ QUILLPAD_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # To build and run: the compiler, CMake, ncursesw and libcups.
 QUILLPAD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
 # To test as well: GoogleTest, Google Benchmark, tmux for the real-terminal
-# tests and a CUPS server that the printer tests start privately.
-QUILLPAD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client)
+# tests, a CUPS server that the printer tests start privately, dpkg-dev for
+# dpkg-shlibdeps (the Debian package test finds the package's dependencies
+# with it) and desktop-file-utils to check the desktop entry.
+QUILLPAD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client
+  dpkg-dev desktop-file-utils)
 
 # quillpad_install_packages PACKAGE...: installs those that are missing.
 quillpad_install_packages() {
@@ -20,7 +23,8 @@ quillpad_install_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing with apt-get: ${missing[*]}"
   echo "(to build: g++, cmake, ninja-build, pkg-config, ncursesw and libcups headers;"
-  echo " to test as well: GoogleTest, Google Benchmark, tmux, a private CUPS server)"
+  echo " to test as well: GoogleTest, Google Benchmark, tmux, a private CUPS server,"
+  echo " dpkg-dev to build the Debian package, desktop-file-utils to check its desktop entry)"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   # Another apt run (unattended upgrades at boot) may hold the package
