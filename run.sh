@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Sets everything up, installs QUILLPAD into drive C:'s CALC folder and
-# starts the calculator.
+# Sets everything up, builds QUILLPAD, installs it into ~/.local (the command
+# quillpad in ~/.local/bin) and starts it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
 quillpad_install_packages "${QUILLPAD_PACKAGES[@]}"
 quillpad_build "$QUILLPAD_TOP/build" -DQUILLPAD_TESTS=OFF -DQUILLPAD_BENCH=OFF
+cmake --install "$QUILLPAD_TOP/build" --prefix "$HOME/.local" >/dev/null
+echo "Installed QUILLPAD in $HOME/.local: start it again with $HOME/.local/bin/quillpad"
+case ":$PATH:" in
+  *":$HOME/.local/bin:"*) ;;
+  *) echo "(put $HOME/.local/bin on your PATH to start it as quillpad)" ;;
+esac
 
-calc_dir="$(quillpad_drive_root)/C/CALC"
-mkdir -p "$calc_dir"
-install -m 0755 "$QUILLPAD_TOP/build/QUILLPAD.EXE" "$QUILLPAD_TOP/build/QP-HELP.PR1" "$calc_dir/"
-# An existing CALC.DAT holds the user's tape: it is never overwritten.
-[ -e "$calc_dir/CALC.DAT" ] || : > "$calc_dir/CALC.DAT"
-
-cd "$calc_dir"
-exec "$calc_dir/QUILLPAD.EXE"
+# quillpad makes drive C:\CALC\ ready (it never touches an existing
+# CALC.DAT) and starts the calculator there.
+exec "$HOME/.local/bin/quillpad"

@@ -7,9 +7,12 @@ QUILLPAD_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # To build and run: the compiler, CMake, ncursesw and libcups.
 QUILLPAD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
 # To test as well: GoogleTest, Google Benchmark, tmux for the real-terminal
-# tests, a CUPS server that the printer tests start privately, and groff
-# and man, which the manual page's check reads it with.
-QUILLPAD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client groff-base man-db)
+# tests, a CUPS server that the printer tests start privately, groff and
+# man (the manual page's check reads it with them), dpkg-dev for
+# dpkg-shlibdeps (the Debian package test finds the package's dependencies
+# with it) and desktop-file-utils to check the desktop entry.
+QUILLPAD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client
+  groff-base man-db dpkg-dev desktop-file-utils)
 
 # quillpad_install_packages PACKAGE...: installs those that are missing.
 quillpad_install_packages() {
@@ -22,7 +25,8 @@ quillpad_install_packages() {
   echo "Installing with apt-get: ${missing[*]}"
   echo "(to build: g++, cmake, ninja-build, pkg-config, ncursesw and libcups headers;"
   echo " to test as well: GoogleTest, Google Benchmark, tmux, a private CUPS server,"
-  echo " groff and man to check the manual page)"
+  echo " groff and man to check the manual page, dpkg-dev to build the Debian package,"
+  echo " desktop-file-utils to check its desktop entry)"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   # Another apt run (unattended upgrades at boot) may hold the package
@@ -44,13 +48,4 @@ quillpad_build() {
   shift
   cmake -S "$QUILLPAD_TOP" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" --parallel
-}
-
-# The folder that holds the drive folders (drive C: is <root>/C).
-quillpad_drive_root() {
-  if [ -n "${XDG_DATA_HOME:-}" ] && [ "${XDG_DATA_HOME:0:1}" = "/" ]; then
-    echo "$XDG_DATA_HOME/quillpad"
-  else
-    echo "$HOME/.local/share/quillpad"
-  fi
 }
