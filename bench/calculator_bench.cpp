@@ -1,6 +1,10 @@
-// Benchmarks of the work behind one key: a full main-screen redraw, a tape
-// window redraw with a full tape, reading a 179-line CALC.DAT, and keys
-// through the main loop.
+// In-process benchmarks of the work behind one key, on the in-memory console
+// (no terminal, no curses, no output to a terminal): a full main-screen
+// redraw into the screen buffer, a tape window redraw with a full tape,
+// reading a 179-line CALC.DAT and keys through the main loop. They show the
+// cost of the calculator's own code only; what the real program costs in a
+// terminal (start, bytes per key, keys per second, idle CPU, memory) comes
+// from bench/figures.sh.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -24,7 +28,7 @@ std::string FullCalcDat() {
   return file;
 }
 
-void BM_StartUpWithFullTape(benchmark::State& run) {
+void BM_PrepareCalculatorFromInMemoryFullTape(benchmark::State& run) {
   const std::string file = FullCalcDat();
   for (auto _ : run) {
     VirtualConsole vc;
@@ -34,27 +38,27 @@ void BM_StartUpWithFullTape(benchmark::State& run) {
     benchmark::DoNotOptimize(state.Tape.LineCount);
   }
 }
-BENCHMARK(BM_StartUpWithFullTape);
+BENCHMARK(BM_PrepareCalculatorFromInMemoryFullTape);
 
-void BM_RedrawTape(benchmark::State& run) {
+void BM_RedrawTapeIntoScreenBuffer(benchmark::State& run) {
   VirtualConsole vc;
   vc.AddFile("C:\\CALC\\CALC.DAT", FullCalcDat());
   CalcState state{vc};
   PrepareCalculator(state);
   for (auto _ : run) RedrawTape(state, state.Tape.LineCount);
 }
-BENCHMARK(BM_RedrawTape);
+BENCHMARK(BM_RedrawTapeIntoScreenBuffer);
 
-void BM_DrawMainScreen(benchmark::State& run) {
+void BM_DrawMainScreenIntoScreenBuffer(benchmark::State& run) {
   VirtualConsole vc;
   vc.AddFile("C:\\CALC\\CALC.DAT", FullCalcDat());
   CalcState state{vc};
   PrepareCalculator(state);
   for (auto _ : run) DrawMainScreen(state);
 }
-BENCHMARK(BM_DrawMainScreen);
+BENCHMARK(BM_DrawMainScreenIntoScreenBuffer);
 
-void BM_KeysThroughTheMainLoop(benchmark::State& run) {
+void BM_KeysThroughInMemoryConsole(benchmark::State& run) {
   VirtualConsole vc;
   vc.AddFile("C:\\CALC\\CALC.DAT", FullCalcDat());
   CalcState state{vc};
@@ -65,7 +69,7 @@ void BM_KeysThroughTheMainLoop(benchmark::State& run) {
   }
   run.SetItemsProcessed(run.iterations() * 6);
 }
-BENCHMARK(BM_KeysThroughTheMainLoop);
+BENCHMARK(BM_KeysThroughInMemoryConsole);
 
 }  // namespace
 }  // namespace quillpad
