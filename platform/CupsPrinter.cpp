@@ -1,13 +1,16 @@
-// The CUPS printer port: finds the default queue, asks for its state with a
-// fresh Get-Printer-Attributes request (the destination's options are a
-// cached copy), and sends each finished page as one text/plain job.
+// The CUPS printer port: loads libcups at the first output, finds the
+// default queue, asks for its state with a fresh Get-Printer-Attributes
+// request (the destination's options are a cached copy), and sends each
+// finished page as one text/plain job.
 #include "platform/CupsPrinter.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
@@ -48,16 +51,57 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 
 }  // namespace
 
+// The libcups functions the port calls, each typed from its declaration in
+// the CUPS headers, so that a signature cannot drift from the library's.
+#define QUILLPAD_CUPS_CALLS(X)                                                                                \
+  X(httpInitialize) X(cupsSetPasswordCB2) X(cupsServer) X(ippPort) X(cupsEncryption) X(httpConnect2)         \
+  X(httpSetTimeout) X(httpGetFd) X(httpClose) X(httpError) X(cupsLastError) X(cupsGetNamedDest)              \
+  X(cupsGetOption) X(httpAssembleURIf) X(cupsFreeDests) X(cupsUser) X(ippNewRequest) X(ippAddString)          \
+  X(ippAddStrings) X(cupsDoRequest) X(ippDelete) X(ippFindAttribute) X(ippGetInteger) X(ippGetBoolean)       \
+  X(ippGetCount) X(ippGetString) X(cupsCreateJob) X(cupsCancelJob2) X(cupsStartDocument)                     \
+  X(cupsWriteRequestData) X(cupsFinishDocument)
+
+struct CupsCalls {
+#define QUILLPAD_CUPS_POINTER(name) decltype(&::name) name = nullptr;
+  QUILLPAD_CUPS_CALLS(QUILLPAD_CUPS_POINTER)
+#undef QUILLPAD_CUPS_POINTER
+};
+
 // The connection to the server; while it is open, an end request shuts its
 // socket down, which ends any wait of libcups on it at once.
 struct CupsPrinter::Connection {
-  explicit Connection(http_t* http) : http(http) { ShutDownOnEndRequest(httpGetFd(http)); }
+  Connection(const CupsCalls& cups, http_t* http) : cups(cups), http(http) { ShutDownOnEndRequest(cups.httpGetFd(http)); }
   ~Connection() {
     ShutDownOnEndRequest(-1);
-    httpClose(http);
+    cups.httpClose(http);
   }
+  const CupsCalls& cups;
   http_t* http;
 };
+
+namespace {
+
+// Opens the library and looks every function up; false (nothing kept
+// open) when the library is not there or lacks one of them. A library
+// that was found stays loaded for the rest of the run: libcups keeps
+// per-thread data of its own whose code must not go away.
+bool Resolve(const std::string& library, CupsCalls& calls) {
+  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return false;
+  bool complete = true;
+#define QUILLPAD_CUPS_LOOKUP(name)                                          \
+  calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(handle, #name)); \
+  complete = complete && calls.name != nullptr;
+  QUILLPAD_CUPS_CALLS(QUILLPAD_CUPS_LOOKUP)
+#undef QUILLPAD_CUPS_LOOKUP
+  if (!complete) {
+    dlclose(handle);
+    calls = {};
+  }
+  return complete;
+}
+
+}  // namespace
 
 int QueueStateKind(int printerState, bool acceptingJobs, const std::vector<std::string>& reasons) {
   // The more specific reasons first: a queue that CUPS stopped because the
@@ -108,14 +152,38 @@ int RequestFailureKind(int ippStatus, int connectionErrno, int transferFailed) {
   }
 }
 
-CupsPrinter::CupsPrinter(std::string server) : server_(std::move(server)) {
-  // libcups sets itself up now rather than at the first print: that set-up
-  // ignores SIGPIPE, which the terminal console then takes back (SetPrinter).
-  httpInitialize();
-  cupsSetPasswordCB2(NoPassword, nullptr);
-}
+CupsPrinter::CupsPrinter(std::string server, std::string library)
+    : server_(std::move(server)), library_(std::move(library)) {}
 
 CupsPrinter::~CupsPrinter() = default;
+
+void CupsPrinter::LoadLibrary() {
+  if (cups_) return;
+  // libcups's set-up ignores SIGPIPE, which would keep another process's
+  // SIGPIPE from asking this program to end: the action from before is put
+  // back. SIGPIPE is held back meanwhile, so that none sent in between is
+  // lost to the ignoring.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t maskBefore;
+  sigprocmask(SIG_BLOCK, &pipe, &maskBefore);
+  struct sigaction pipeBefore {};
+  sigaction(SIGPIPE, nullptr, &pipeBefore);
+
+  auto calls = std::make_unique<CupsCalls>();
+  const bool loaded = Resolve(library_, *calls);
+  if (loaded) {
+    calls->httpInitialize();
+    calls->cupsSetPasswordCB2(NoPassword, nullptr);
+  }
+
+  sigaction(SIGPIPE, &pipeBefore, nullptr);
+  sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
+  // No CUPS on this machine: to the user a printer that cannot be reached.
+  if (!loaded) throw Failure{ErrorKind::DeviceUnavailable};
+  cups_ = std::move(calls);
+}
 
 void CupsPrinter::Fail(int kind) {
   connection_.reset();
@@ -123,9 +191,10 @@ void CupsPrinter::Fail(int kind) {
 }
 
 void CupsPrinter::CheckQueue(bool findQueue) {
+  const CupsCalls& cups = *cups_;
   if (!connection_) {
-    std::string host = server_.empty() ? cupsServer() : server_;
-    int port = ippPort();
+    std::string host = server_.empty() ? cups.cupsServer() : server_;
+    int port = cups.ippPort();
     // "host:port", as CUPS writes it; a socket path has no port.
     const std::size_t colon = host.rfind(':');
     if (!server_.empty() && host.front() != '/' && colon != std::string::npos && colon + 1 < host.size() &&
@@ -134,60 +203,60 @@ void CupsPrinter::CheckQueue(bool findQueue) {
       host.resize(colon);
     }
     const int connectMs = std::max(1, static_cast<int>((deadline_ - SecondsNow()) * 1000.0));
-    http_t* http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, connectMs,
+    http_t* http = cups.httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cups.cupsEncryption(), 1, connectMs,
                                 EndRequestFlag());
     if (http == nullptr) {
       const bool timedOut = errno == ETIMEDOUT || EndRequested();
       throw Failure{timedOut ? ErrorKind::DeviceTimeout : ErrorKind::DeviceUnavailable};
     }
-    httpSetTimeout(http, WaitSliceSeconds, KeepWaiting, &deadline_);
-    connection_ = std::make_unique<Connection>(http);
+    cups.httpSetTimeout(http, WaitSliceSeconds, KeepWaiting, &deadline_);
+    connection_ = std::make_unique<Connection>(cups, http);
     findQueue = true;
   }
   http_t* http = connection_->http;
 
   if (findQueue || queueName_.empty()) {
-    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+    cups_dest_t* dest = cups.cupsGetNamedDest(http, nullptr, nullptr);
     if (dest == nullptr) {
       // No default queue, or no server that could name one.
-      Fail(RequestFailureKind(cupsLastError(), httpError(http), ErrorKind::DeviceUnavailable));
+      Fail(RequestFailureKind(cups.cupsLastError(), cups.httpError(http), ErrorKind::DeviceUnavailable));
     }
     queueName_ = dest->name;
-    const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    const char* uri = cups.cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
     if (uri != nullptr) {
       queueUri_ = uri;
     } else {
       char assembled[HTTP_MAX_URI];
-      httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr, "localhost", 0,
+      cups.httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr, "localhost", 0,
                        "/printers/%s", dest->name);
       queueUri_ = assembled;
     }
-    cupsFreeDests(1, dest);
+    cups.cupsFreeDests(1, dest);
   }
 
   static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri_.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+  ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri_.c_str());
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+  cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(std::size(wanted)), nullptr, wanted);
-  ipp_t* response = cupsDoRequest(http, request, "/");
-  if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-    ippDelete(response);
+  ipp_t* response = cups.cupsDoRequest(http, request, "/");
+  if (response == nullptr || cups.cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    cups.ippDelete(response);
     queueName_.clear();
-    Fail(RequestFailureKind(cupsLastError(), httpError(http), ErrorKind::DeviceIOError));
+    Fail(RequestFailureKind(cups.cupsLastError(), cups.httpError(http), ErrorKind::DeviceIOError));
   }
   int state = IPP_PSTATE_IDLE;
   bool accepting = true;
   std::vector<std::string> reasons;
-  if (ipp_attribute_t* attr = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) state = ippGetInteger(attr, 0);
-  if (ipp_attribute_t* attr = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
-    accepting = ippGetBoolean(attr, 0) != 0;
+  if (ipp_attribute_t* attr = cups.ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) state = cups.ippGetInteger(attr, 0);
+  if (ipp_attribute_t* attr = cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+    accepting = cups.ippGetBoolean(attr, 0) != 0;
   }
-  if (ipp_attribute_t* attr = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
-    for (int i = 0; i < ippGetCount(attr); ++i) reasons.emplace_back(ippGetString(attr, i, nullptr));
+  if (ipp_attribute_t* attr = cups.ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < cups.ippGetCount(attr); ++i) reasons.emplace_back(cups.ippGetString(attr, i, nullptr));
   }
-  ippDelete(response);
+  cups.ippDelete(response);
   // A stopped queue would take the job and let it wait: it must be told
   // from its state, since CUPS reports no error for it.
   if (const int kind = QueueStateKind(state, accepting, reasons); kind != 0) throw Failure{kind};
@@ -214,23 +283,24 @@ std::string PageText(const std::string& cp437) {
 }  // namespace
 
 void CupsPrinter::SubmitJob(const std::string& page) {
+  const CupsCalls& cups = *cups_;
   const std::string text = PageText(page);
   http_t* http = connection_->http;
-  const int job = cupsCreateJob(http, queueName_.c_str(), JobTitle, 0, nullptr);
-  if (job == 0) Fail(RequestFailureKind(cupsLastError(), httpError(http), ErrorKind::DeviceIOError));
+  const int job = cups.cupsCreateJob(http, queueName_.c_str(), JobTitle, 0, nullptr);
+  if (job == 0) Fail(RequestFailureKind(cups.cupsLastError(), cups.httpError(http), ErrorKind::DeviceIOError));
   // A job whose transfer failed is cancelled, so that the retry that
   // follows does not print the page twice.
   auto cancelAndFail = [&] {
-    const int kind = RequestFailureKind(cupsLastError(), httpError(http), ErrorKind::DeviceIOError);
-    cupsCancelJob2(http, queueName_.c_str(), job, 0);
+    const int kind = RequestFailureKind(cups.cupsLastError(), cups.httpError(http), ErrorKind::DeviceIOError);
+    cups.cupsCancelJob2(http, queueName_.c_str(), job, 0);
     Fail(kind);
   };
-  if (cupsStartDocument(http, queueName_.c_str(), job, JobTitle, CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
+  if (cups.cupsStartDocument(http, queueName_.c_str(), job, JobTitle, CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
     cancelAndFail();
   }
-  const bool written = cupsWriteRequestData(http, text.data(), text.size()) == HTTP_STATUS_CONTINUE;
+  const bool written = cups.cupsWriteRequestData(http, text.data(), text.size()) == HTTP_STATUS_CONTINUE;
   // The document is finished either way, which reads the server's answer.
-  const ipp_status_t finished = cupsFinishDocument(http, queueName_.c_str());
+  const ipp_status_t finished = cups.cupsFinishDocument(http, queueName_.c_str());
   if (!written || finished > IPP_STATUS_OK_CONFLICTING) cancelAndFail();
 }
 
@@ -245,6 +315,7 @@ void CupsPrinter::Send(std::string_view bytes) {
   const bool check = pageStart || afterFailure_ || formFeed != std::string_view::npos ||
                      bytes.find("\r\n") != std::string_view::npos;
   afterFailure_ = true;  // stays set when the check or the job throws
+  LoadLibrary();
   if (check) CheckQueue(pageStart);
   if (formFeed == std::string_view::npos) {
     page_.append(bytes);

@@ -1,6 +1,8 @@
 // The printer port on the system's default CUPS print queue: each page (the
 // bytes up to its form feed) becomes one plain-text job, and what CUPS says
-// about the queue or the transfer becomes a printer ErrorKind.
+// about the queue or the transfer becomes a printer ErrorKind. libcups is
+// loaded at the first output, not at start: a calculator that never prints
+// never maps it.
 #pragma once
 
 #include <memory>
@@ -12,13 +14,23 @@
 
 namespace quillpad {
 
+// The table of the libcups functions the port calls, filled at its first
+// output.
+struct CupsCalls;
+
+// The soname of the CUPS library the printer port loads.
+inline constexpr const char* CupsLibraryName = "libcups.so.2";
+
 class CupsPrinter : public PrinterPort {
  public:
   // server: a CUPS server as "host", "host:port" or the path of a local
   // socket; empty for the system's own (CUPS_SERVER, client.conf, the local
-  // scheduler). Nothing is asked of the server before the first output.
-  // libcups is set up here; it sets SIGPIPE to be ignored.
-  explicit CupsPrinter(std::string server = "");
+  // scheduler). library: the soname of the CUPS library. Nothing is loaded
+  // and nothing asked of the server before the first output; a library that
+  // cannot be loaded, or lacks a function the port uses, makes every output
+  // report the device unavailable (68). Loading it leaves the process's
+  // signal actions as they were (libcups would ignore SIGPIPE).
+  explicit CupsPrinter(std::string server = "", std::string library = CupsLibraryName);
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
   ~CupsPrinter() override;
@@ -36,6 +48,9 @@ class CupsPrinter : public PrinterPort {
  private:
   struct Connection;
 
+  // Loads the library and looks its functions up, once; throws the device
+  // unavailable (68) when that fails, and tries again at the next output.
+  void LoadLibrary();
   // Throws the ErrorKind that keeps the default queue from printing now.
   void CheckQueue(bool findQueue);
   // Sends one page (code page 437) as a plain-text job to the queue found
@@ -45,6 +60,8 @@ class CupsPrinter : public PrinterPort {
   [[noreturn]] void Fail(int kind);
 
   std::string server_;
+  std::string library_;
+  std::unique_ptr<CupsCalls> cups_;
   std::unique_ptr<Connection> connection_;
   std::string queueName_;
   std::string queueUri_;

@@ -1,4 +1,4 @@
-// The idle countdown behind the screen saver.
+// The idle countdown behind the screen saver, and the wall clock's seconds.
 #include "platform/IdleTimer.h"
 
 #include "platform/Failure.h"
@@ -39,6 +39,18 @@ void IdleTimer::CheckEvents(double now) {
     throw;
   }
   running_ = false;
+}
+
+timespec NextSecondStart(timespec now) { return timespec{now.tv_sec + 1, 0}; }
+
+timespec TimeUntil(timespec now, timespec then) {
+  if (now.tv_sec > then.tv_sec || (now.tv_sec == then.tv_sec && now.tv_nsec >= then.tv_nsec)) return timespec{0, 0};
+  timespec wait{then.tv_sec - now.tv_sec, then.tv_nsec - now.tv_nsec};
+  if (wait.tv_nsec < 0) {
+    wait.tv_nsec += 1000000000L;
+    --wait.tv_sec;
+  }
+  return wait;
 }
 
 }  // namespace quillpad

@@ -1,6 +1,9 @@
 // IdleTimer: a restartable countdown of whole seconds whose handler becomes
-// due when it runs out and runs at the program's next event check.
+// due when it runs out and runs at the program's next event check. Beside
+// it, the wall clock's second that the waits follow for the banner.
 #pragma once
+
+#include <time.h>
 
 #include <functional>
 
@@ -37,5 +40,11 @@ class IdleTimer {
   double deadline_ = 0;
   bool running_ = false;
 };
+
+// The start of the wall clock's next second after now (a precise
+// CLOCK_REALTIME reading): the moment the banner's seconds change.
+timespec NextSecondStart(timespec now);
+// How long from now until then; zero once then has come.
+timespec TimeUntil(timespec now, timespec then);
 
 }  // namespace quillpad

@@ -146,17 +146,52 @@ bool TerminalGone(short revents) {
          ((revents & POLLIN) != 0 && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0);
 }
 
-// Sleeps in poll() until the terminal has input, timeoutMs pass or a signal
-// comes. True when there is input; a terminal found gone requests the end.
-bool InputWithin(int timeoutMs) {
+enum class Woken { Input, Timeout, Signal };
+
+// Sleeps in ppoll() until the terminal has input, timeout passes (to the
+// nanosecond, not rounded to milliseconds) or a signal comes. A terminal
+// found gone requests the end and counts as the signal.
+Woken SleepOnTerminal(const timespec& timeout) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, timeoutMs) <= 0) return false;
+  const int ready = ppoll(&input, 1, &timeout, nullptr);
+  if (ready == 0) return Woken::Timeout;
+  if (ready < 0) return Woken::Signal;
   if (TerminalGone(input.revents)) {
     RequestEnd(SIGHUP);
-    return false;
+    return Woken::Signal;
   }
-  return true;
+  return Woken::Input;
 }
+
+// True when the terminal has input within timeoutMs.
+bool InputWithin(int timeoutMs) {
+  return SleepOnTerminal(timespec{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L}) == Woken::Input;
+}
+
+// The wall clock, read precisely (the coarse clock behind time() lags it by
+// up to a scheduler tick, which would show the second before).
+timespec RealTimeNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+std::tm LocalTimeNow() {
+  const timespec now = RealTimeNow();
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return local;
+}
+
+// Seconds as a wait, rounded up to the microsecond so that a wait for a
+// deadline never ends a hair before it.
+timespec SecondsAsWait(double seconds) {
+  if (seconds <= 0) return timespec{0, 0};
+  const auto micros = static_cast<long long>(std::ceil(seconds * 1e6));
+  return timespec{static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000) * 1000L};
+}
+
+double WaitSeconds(const timespec& wait) { return static_cast<double>(wait.tv_sec) + wait.tv_nsec / 1e9; }
 
 // The terminal's UTF-8 needs a UTF-8 character type; numbers never depend
 // on the locale, so LC_NUMERIC stays "C".
@@ -268,10 +303,15 @@ void TerminalConsole::Restore() {
 
 void TerminalConsole::SetUpColours() {
   scheme_ = ColourScheme::Mono;
+  pairZeroBlueOnGrey_ = false;
   if (!has_colors() || start_color() == ERR) return;
   if (COLORS >= 16 && COLOR_PAIRS >= 129) {
     // One pair per foreground 0-15 and background 0-7.
     scheme_ = ColourScheme::Pairs128;
+    // Pair 0 is the main screen's blue on grey: curses ends every refresh
+    // by going back to pair 0, which then costs nothing after the display
+    // line and the tape, and needs no colour sent before the next change.
+    pairZeroBlueOnGrey_ = assume_default_colors(COLOR_BLUE, COLOR_WHITE) == OK;
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < 16; ++fg) {
         init_pair(static_cast<short>(1 + fg + 16 * bg),
@@ -295,7 +335,8 @@ void TerminalConsole::DrawCell(int row, int column, const Cell& cell) {
   short pair = 0;
   switch (scheme_) {
     case ColourScheme::Pairs128:
-      pair = static_cast<short>(1 + fg + 16 * bg);
+      // Blue on grey is pair 0 where curses took it (see SetUpColours).
+      pair = pairZeroBlueOnGrey_ && fg == 1 && bg == 7 ? 0 : static_cast<short>(1 + fg + 16 * bg);
       break;
     case ColourScheme::Pairs64:
       pair = static_cast<short>((DosToCurses[fg & 7] ^ 7) + 8 * DosToCurses[bg]);
@@ -338,7 +379,10 @@ void TerminalConsole::Present() {
   // does), so the shape is sent again whenever the cursor reappears.
   const bool reappears = cursor.visible && (!shownVisible_ || forceCursor_);
   if (cursorChanged) curs_set(cursor.visible ? 1 : 0);
-  wmove(stdscr, ClampRow(cursor.row), ClampColumn(cursor.column));
+  // A hidden cursor stays where the last change left it: curses sends no
+  // move to park it.
+  leaveok(stdscr, cursor.visible ? FALSE : TRUE);
+  if (cursor.visible) wmove(stdscr, ClampRow(cursor.row), ClampColumn(cursor.column));
   wrefresh(stdscr);
   if (cursor.visible) {
     // Scan lines 9-10 are the thin normal cursor (underline); a cursor that
@@ -379,7 +423,12 @@ void TerminalConsole::CheckSize() {
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
+  // What lies outside the 80 x 25 screen, and the message of a terminal too
+  // small for it, stand in white on black, not in pair 0's colours.
+  const chtype plain = scheme_ == ColourScheme::Pairs128 ? COLOR_PAIR(1 + 7) : 0;
+  wbkgdset(stdscr, ' ' | plain);
   werase(stdscr);
+  wbkgdset(stdscr, ' ');
   clearok(curscr, TRUE);
   if (rows < ScreenRows || columns < ScreenColumns) {
     tooSmall_ = true;
@@ -397,7 +446,9 @@ void TerminalConsole::CheckSize() {
         std::size_t blank = message.rfind(' ', at + take);
         if (blank != std::string::npos && blank > at) take = blank - at;
       }
+      wattrset(stdscr, static_cast<int>(plain));
       mvwaddnstr(stdscr, row++, 0, message.c_str() + at, static_cast<int>(take));
+      wattrset(stdscr, A_NORMAL);
       at += take;
       while (at < message.size() && message[at] == ' ') ++at;
     }
@@ -466,19 +517,39 @@ void TerminalConsole::WaitForInput(double maxSeconds) {
   FetchInput();
   if (decoder_.HasKey() || EndRequested()) return;
 
-  // Until the wall clock's next second (the banner shows seconds) ...
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  double wait = 1.0 - static_cast<double>(now.tv_nsec) / 1e9;
-  // ... or the idle timer's deadline, or the caller's limit.
-  const double deadline = Timer().Deadline();
-  if (deadline >= 0) wait = std::min(wait, deadline - MonotonicSeconds());
-  if (maxSeconds >= 0) wait = std::min(wait, maxSeconds);
-  const int timeoutMs = wait <= 0 ? 0 : static_cast<int>(std::ceil(wait * 1000.0));
-
-  // A signal ends the wait early: the caller looks at what it changed. A
-  // terminal found gone requests the end, so the next PollKey answers Esc.
-  InputWithin(timeoutMs);
+  // Until the true start of the wall clock's next second (the banner shows
+  // seconds, read afterwards from the same clock) ...
+  timespec now = RealTimeNow();
+  timespec nextSecond = NextSecondStart(now);
+  // ... or the idle timer's deadline, or the caller's limit (monotonic).
+  double limit = Timer().Deadline();
+  if (maxSeconds >= 0) {
+    const double until = MonotonicSeconds() + maxSeconds;
+    limit = limit < 0 ? until : std::min(limit, until);
+  }
+  for (;;) {
+    timespec wait = TimeUntil(now, nextSecond);
+    // A wall clock set back by more than the second waited for: the next
+    // second from where it stands now.
+    if (WaitSeconds(wait) > 1.0) {
+      nextSecond = NextSecondStart(now);
+      wait = TimeUntil(now, nextSecond);
+    }
+    bool forSecond = true;
+    if (limit >= 0 && limit - MonotonicSeconds() < WaitSeconds(wait)) {
+      wait = SecondsAsWait(limit - MonotonicSeconds());
+      forSecond = false;
+    }
+    // Input or a signal ends the wait early: the caller looks at what it
+    // changed. A terminal found gone requests the end, so the next PollKey
+    // answers Esc.
+    if (SleepOnTerminal(wait) != Woken::Timeout || !forSecond) return;
+    // Woken a hair before the second (the wall clock was adjusted): the
+    // rest is slept, so that the banner never shows the second gone by.
+    now = RealTimeNow();
+    const timespec left = TimeUntil(now, nextSecond);
+    if (left.tv_sec == 0 && left.tv_nsec == 0) return;
+  }
 }
 
 bool TerminalConsole::HangupRequested() const { return EndRequested(); }
@@ -486,8 +557,7 @@ bool TerminalConsole::HangupRequested() const { return EndRequested(); }
 int TerminalConsole::EndSignal() const { return EndSignalNumber(); }
 
 float TerminalConsole::TimeOfDaySeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  const timespec now = RealTimeNow();
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
   const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
@@ -495,18 +565,14 @@ float TerminalConsole::TimeOfDaySeconds() {
 }
 
 std::string TerminalConsole::CurrentDateText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTimeNow();
   char text[48];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
   return text;
 }
 
 std::string TerminalConsole::CurrentTimeText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTimeNow();
   char text[48];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, std::min(local.tm_sec, 59));
   return text;

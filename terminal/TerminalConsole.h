@@ -32,8 +32,9 @@ class TerminalConsole : public Console {
   // cursor. Safe to call more than once.
   void Restore();
   // Replaces the printer port (the default reports the printer unavailable).
-  // The signal handlers go in again: a printer's library may have changed
-  // them while it set itself up (libcups ignores SIGPIPE).
+  // The signal handlers go in again, in case setting the port up changed
+  // them (the CUPS port loads its library only at the first print, and
+  // puts back the SIGPIPE action that libcups's set-up changes).
   void SetPrinter(std::unique_ptr<PrinterPort> printer);
 
   void Beep() override;
@@ -103,6 +104,8 @@ class TerminalConsole : public Console {
   void FetchInput();
 
   ColourScheme scheme_ = ColourScheme::Mono;
+  // Pair 0 stands for blue on grey (the 128-pair scheme), not white on black.
+  bool pairZeroBlueOnGrey_ = false;
   bool active_ = false;
   bool linuxConsole_ = false;
   bool tooSmall_ = false;

@@ -2,6 +2,7 @@
 // to printer ErrorKinds, and, against a private cupsd that the test starts
 // (root only), the bytes that reach the queue's device file.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -83,6 +84,38 @@ TEST(CupsPrinterNoServer, EveryOutputReportsTheDeviceUnavailable) {
   CupsPrinter printer(std::filesystem::temp_directory_path() / "quillpad-no-such-cups.sock");
   EXPECT_EQ(KindThrownBy([&] { printer.Send(" "); }), ErrorKind::DeviceUnavailable);
   EXPECT_EQ(KindThrownBy([&] { printer.Send(" "); }), ErrorKind::DeviceUnavailable);  // retried: the same
+}
+
+// Without libcups (not installed, or a library in its place that lacks its
+// functions) every output is a printer that cannot be reached, and a retry
+// meets the same.
+TEST(CupsPrinterNoLibrary, AFailedLoadIsTheDeviceUnavailable) {
+  for (const char* library : {"libquillpad-no-such-cups.so.2", "libm.so.6"}) {
+    CupsPrinter printer(std::filesystem::temp_directory_path() / "quillpad-no-such-cups.sock", library);
+    EXPECT_EQ(KindThrownBy([&] { printer.Send(" "); }), ErrorKind::DeviceUnavailable) << library;
+    EXPECT_EQ(KindThrownBy([&] { printer.Send("\f"); }), ErrorKind::DeviceUnavailable) << library;
+  }
+}
+
+void NoteSigpipe(int) {}
+
+// libcups, loaded at the first output, ignores SIGPIPE as it sets itself up
+// (once in a process): the action from before is back afterwards, and the
+// signal is not left held back.
+TEST(CupsPrinterNoServer, LoadingTheLibraryKeepsTheSigpipeAction) {
+  struct sigaction mine {};
+  mine.sa_handler = NoteSigpipe;
+  sigemptyset(&mine.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGPIPE, &mine, &before), 0);
+  CupsPrinter printer(std::filesystem::temp_directory_path() / "quillpad-no-such-cups.sock");
+  EXPECT_EQ(KindThrownBy([&] { printer.Send(" "); }), ErrorKind::DeviceUnavailable);
+  struct sigaction after {};
+  sigaction(SIGPIPE, &before, &after);
+  EXPECT_EQ(after.sa_handler, &NoteSigpipe);
+  sigset_t mask;
+  sigprocmask(SIG_SETMASK, nullptr, &mask);
+  EXPECT_EQ(sigismember(&mask, SIGPIPE), 0);
 }
 
 TEST(CupsPrinterSilentServer, AServerThatNeverAnswersIsNotResponding) {

@@ -5,6 +5,7 @@
 
 #include "terminal/VirtualConsole.h"
 #include "tests/Scenario.h"
+#include "platform/IdleTimer.h"
 #include "widgets/DateTime.h"
 #include "widgets/Layout.h"
 
@@ -85,6 +86,52 @@ TEST(DateTimeBannerTest, MidnightLeavesColumn79OfTheLateEveningTime) {
   ShowDateTime(vc);
   EXPECT_EQ(scenario::RegionStart(vc, Layout::StatusBar, 20), " March 6, 2024      ");
   EXPECT_EQ(scenario::TextAt(vc, Layout::BannerTime, 12), "12:00:00 amm");
+}
+
+// The waits for the banner end at the true start of the wall clock's next
+// second: from any moment within a second, and a full second from the very
+// start of one.
+TEST(BannerSecond, TheWaitEndsAtTheNextSecondsStart) {
+  struct Case {
+    long nanoseconds;  // into the second 1700000000
+    long waitNanoseconds;
+  };
+  const Case cases[] = {
+      {0, 1000000000L},              // the exact start: the whole second
+      {400000, 999600000L},          // .000 (0.4 ms in)
+      {1000000, 999000000L},         // .001
+      {999000000, 1000000L},         // .999
+      {999999999, 1L},               // the last nanosecond
+  };
+  for (const Case& c : cases) {
+    const timespec now{1700000000, c.nanoseconds};
+    const timespec next = NextSecondStart(now);
+    EXPECT_EQ(next.tv_sec, 1700000001);
+    EXPECT_EQ(next.tv_nsec, 0);
+    const timespec wait = TimeUntil(now, next);
+    EXPECT_EQ(wait.tv_sec * 1000000000L + wait.tv_nsec, c.waitNanoseconds) << c.nanoseconds;
+  }
+}
+
+// Woken a hair before the second, the rest is slept; at or after it, nothing
+// is left to wait (the second is shown at once).
+TEST(BannerSecond, WhatIsLeftAfterAWake) {
+  const timespec second{1700000001, 0};
+  struct Case {
+    timespec now;
+    long leftNanoseconds;
+  };
+  const Case cases[] = {
+      {{1700000000, 999700000}, 300000},  // 0.3 ms early
+      {{1700000000, 999999999}, 1},
+      {{1700000001, 0}, 0},               // on the second
+      {{1700000001, 1500000}, 0},         // after it
+      {{1700000005, 0}, 0},               // the clock moved on by seconds
+  };
+  for (const Case& c : cases) {
+    const timespec left = TimeUntil(c.now, second);
+    EXPECT_EQ(left.tv_sec * 1000000000L + left.tv_nsec, c.leftNanoseconds) << c.now.tv_sec << "." << c.now.tv_nsec;
+  }
 }
 
 }  // namespace
