@@ -1,16 +1,20 @@
 // The number text rules: a double's decimal digit string, the number-to-text
 // and text-to-number rules, format masks, the 16-bit conversion and the
 // eight-place roundings. All decimal work is done on digit strings with
-// std::to_chars / std::from_chars, so the process locale never matters.
+// std::to_chars / std::from_chars and an exact comparison of a double with
+// a decimal number, so the process locale never matters.
 #include "numbers/NumberText.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
+#include "numbers/DecimalComparison.h"
 #include "platform/Failure.h"
 
 namespace quillpad {
@@ -25,7 +29,229 @@ constexpr int DoubleDigits = 16;
 // largest double instead, so that every text this program writes reads back.
 constexpr std::string_view LargestDoubleDigits = "1797693134862316";
 
-DecimalDigits Zero() { return DecimalDigits{"0", 0, false}; }
+// The most digits of a shortest round-trip form, and the most characters
+// of its scientific form ("d.dddddddddddddddde-XXX") with one to spare.
+constexpr int ShortestDigits = 17;
+constexpr std::size_t ScientificChars = 24;
+
+// Digits are moved in whole blocks of 16 bytes (one load, one store) and
+// the end advanced by the number that counts; every buffer a block comes
+// from or goes to has room for a block past its last digit.
+constexpr std::size_t Block = 16;
+
+// Copies count (<= 16) digits from `from` to out; gives the end of them.
+char* CopyDigits(char* out, const char* from, int count) {
+  std::memcpy(out, from, Block);
+  return out + count;
+}
+
+// Writes count (<= 16) zeros; gives the end of them.
+char* WriteZeros(char* out, int count) {
+  std::memset(out, '0', Block);
+  return out + count;
+}
+
+// A value's digit string in a fixed buffer: |v| = digits x 10^exponent,
+// the count digits standing from chars[1] on (Digits). std::to_chars writes
+// its scientific form "d.ddde+XX" into chars; moving the first digit onto
+// the point then leaves the digits in one run without a copy.
+struct DigitBuffer {
+  std::array<char, ScientificChars + Block> chars{};
+  int count = 0;
+  int exponent = 0;
+  bool negative = false;  // never set for zero
+};
+
+char* Digits(DigitBuffer& d) { return d.chars.data() + 1; }
+const char* Digits(const DigitBuffer& d) { return d.chars.data() + 1; }
+
+DigitBuffer ZeroDigits() {
+  DigitBuffer d;
+  Digits(d)[0] = '0';
+  d.count = 1;
+  return d;
+}
+
+bool IsZero(const DigitBuffer& d) { return d.count == 1 && Digits(d)[0] == '0'; }
+
+// The digits as a whole number (at most 17 digits, so it fits).
+uint64_t DigitValue(const DigitBuffer& d) {
+  uint64_t value = 0;
+  for (int i = 0; i < d.count; ++i) value = value * 10 + static_cast<uint64_t>(Digits(d)[i] - '0');
+  return value;
+}
+
+// Drops trailing zero digits, raising the power to match (a nonzero record).
+void StripTrailingZeros(DigitBuffer& d) {
+  while (d.count > 1 && Digits(d)[d.count - 1] == '0') {
+    --d.count;
+    ++d.exponent;
+  }
+}
+
+// Adds one unit in the last place, then drops the trailing zeros this
+// makes; "999" becomes "1" three places up.
+void IncrementDigits(DigitBuffer& d) {
+  for (int i = d.count; i-- > 0;) {
+    if (Digits(d)[i] != '9') {
+      ++Digits(d)[i];
+      StripTrailingZeros(d);
+      return;
+    }
+    Digits(d)[i] = '0';
+  }
+  d.exponent += d.count;
+  Digits(d)[0] = '1';
+  d.count = 1;
+}
+
+// Removes one unit in the last place of digits whose last digit is not 0,
+// then drops a trailing zero this makes.
+void DecrementLastDigit(DigitBuffer& d) {
+  --Digits(d)[d.count - 1];
+  StripTrailingZeros(d);
+}
+
+// Keeps the first `keep` digits (keep < count), rounding half away from zero
+// on the first digit dropped.
+void RoundToDigits(DigitBuffer& d, int keep) {
+  const bool up = Digits(d)[keep] >= '5';
+  d.exponent += d.count - keep;
+  d.count = keep;
+  if (up) {
+    IncrementDigits(d);
+  } else {
+    StripTrailingZeros(d);
+  }
+}
+
+// Rounds half away from zero to at most s (>= 1) significant digits.
+void RoundToSignificant(DigitBuffer& d, int s) {
+  if (d.count > s) RoundToDigits(d, s);
+}
+
+// Reads the scientific form of a magnitude ("d.ddde+XX", "de-XXX") that
+// std::to_chars wrote into d.chars up to last: the power of the last digit,
+// and the digits, in one run once the first has moved onto the point. The
+// exponent has two or three digits, so its "e" is found from the end.
+void ReadScientific(DigitBuffer& d, const char* last) {
+  const char* first = d.chars.data();
+  const char* e = last[-4] == 'e' ? last - 4 : last - 5;
+  int firstPower = 0;
+  for (const char* p = e + 2; p != last; ++p) firstPower = firstPower * 10 + (*p - '0');
+  if (e[1] == '-') firstPower = -firstPower;
+  d.count = e - first <= 2 ? 1 : std::min(static_cast<int>(e - first - 1), ShortestDigits);
+  d.exponent = firstPower - (d.count - 1);
+  d.chars[1] = d.chars[0];
+}
+
+// Whether the shortest form's 16 digits may differ from the 16-digit
+// rounding of the exact value. Both are the 16-digit string nearest to the
+// value unless the value lies exactly halfway between two of them (the
+// shortest form then takes the even one) or the value is a power of two
+// above the smallest normal, whose gap to the next double below is half
+// the gap above (the shortest form may then pass over a nearer string below
+// that does not read back). A value exactly halfway has 17 significant
+// digits ending in 5, so it is M x 2^-k with M odd and 5^k < 10^17, k <= 24.
+bool SixteenDigitsNeedTheExactValue(double magnitude) {
+  const uint64_t bits = std::bit_cast<uint64_t>(magnitude);
+  const int biasedExponent = static_cast<int>(bits >> 52);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  if (fraction == 0 && biasedExponent > 1) return true;
+  const uint64_t significand = biasedExponent == 0 ? fraction : fraction | (uint64_t{1} << 52);
+  // magnitude = (significand / 2^zeros) x 2^power with an odd quotient.
+  const int power = (biasedExponent == 0 ? 1 : biasedExponent) - 1075 + std::countr_zero(significand);
+  return power < 0 && power >= -24;
+}
+
+// Rounds the shortest form's 16 digits to the 16-digit string nearest to
+// the exact magnitude, halfway cases away from zero: the nearest is this
+// one or one of its neighbours, told apart by the two midpoints.
+void RoundSixteenOnTheExactValue(DigitBuffer& d, double magnitude) {
+  const uint64_t tenfold = DigitValue(d) * 10;
+  if (CompareWithDecimal(magnitude, tenfold + 5, d.exponent - 1) >= 0) {
+    IncrementDigits(d);
+  } else if (CompareWithDecimal(magnitude, tenfold - 5, d.exponent - 1) < 0) {
+    DecrementLastDigit(d);
+  }
+}
+
+// Rounds the shortest form's 17 digits to 16, half away from zero on the
+// exact magnitude. The 17 digits are the exact value correctly rounded, so
+// a 17th digit other than 5 tells the side of the 16-digit midpoint; a 5
+// may stand for a value just below it, on it or above it.
+void RoundSeventeenOnTheExactValue(DigitBuffer& d, double magnitude) {
+  const char last = Digits(d)[16];
+  const bool up = last > '5' || (last == '5' && CompareWithDecimal(magnitude, DigitValue(d), d.exponent) >= 0);
+  d.count = 16;
+  ++d.exponent;
+  if (up) {
+    IncrementDigits(d);
+  } else {
+    StripTrailingZeros(d);
+  }
+}
+
+// The digit string of a value: the shortest form when it has fewer than 16
+// digits, otherwise the exact value rounded half away from zero to 16, all
+// from one std::to_chars run.
+DigitBuffer DigitBufferOf(double v) {
+  DigitBuffer d = ZeroDigits();
+  if (std::isnan(v) || v == 0.0) return d;
+  d.negative = std::signbit(v);
+  double magnitude = std::fabs(v);
+  // An infinity never reaches the screen through the engine; should one
+  // come here it shows as the largest double rather than as nonsense.
+  if (std::isinf(magnitude)) magnitude = std::numeric_limits<double>::max();
+
+  const auto result = std::to_chars(d.chars.data(), d.chars.data() + ScientificChars, magnitude, std::chars_format::scientific);
+  ReadScientific(d, result.ptr);
+  if (d.count == ShortestDigits) {
+    RoundSeventeenOnTheExactValue(d, magnitude);
+  } else if (d.count == DoubleDigits && SixteenDigitsNeedTheExactValue(magnitude)) {
+    RoundSixteenOnTheExactValue(d, magnitude);
+  } else {
+    StripTrailingZeros(d);
+  }
+  return d;
+}
+
+// The plain form fits when |m| <= P and k + m <= P (k digits, power m).
+bool FitsPlainForm(const DigitBuffer& d, int precision) {
+  return std::abs(d.exponent) <= precision && d.count + d.exponent <= precision;
+}
+
+// Plain form: the r = k + m digits before the point (filled up with zeros),
+// then "." and the rest; for r <= 0 ".", -r zeros and the digits.
+char* WritePlainForm(char* out, const DigitBuffer& d) {
+  const int r = d.count + d.exponent;
+  if (r >= d.count) return WriteZeros(CopyDigits(out, Digits(d), d.count), r - d.count);
+  if (r >= 1) {
+    out = CopyDigits(out, Digits(d), r);
+    *out++ = '.';
+    return CopyDigits(out, Digits(d) + r, d.count - r);
+  }
+  *out++ = '.';
+  return CopyDigits(WriteZeros(out, -r), Digits(d), d.count);
+}
+
+// Exponent form: the first digit, "." and the others when there are any,
+// the letter, the sign and the exponent in at least two digits.
+char* WriteExponentForm(char* out, const DigitBuffer& d, char letter) {
+  *out++ = Digits(d)[0];
+  if (d.count > 1) {
+    *out++ = '.';
+    out = CopyDigits(out, Digits(d) + 1, d.count - 1);
+  }
+  *out++ = letter;
+  const int e = d.exponent + d.count - 1;
+  *out++ = e < 0 ? '-' : '+';
+  const int magnitude = std::abs(e);
+  if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+  *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  return out;
+}
 
 bool IsZero(const DecimalDigits& d) { return d.digits == "0"; }
 
@@ -51,18 +277,6 @@ void IncrementDigits(std::string& digits) {
     digits[i] = '0';
   }
   digits.insert(digits.begin(), '1');
-}
-
-// Splits to_chars scientific output ("d.ddde+XX") into its digits and the
-// power of ten of its first digit.
-void ParseScientific(const char* first, const char* last, std::string& digits, int& firstPower) {
-  digits.clear();
-  const char* p = first;
-  for (; p != last && *p != 'e'; ++p) {
-    if (*p != '.') digits.push_back(*p);
-  }
-  firstPower = 0;
-  if (p != last) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), last, firstPower);
 }
 
 // Rounds half away from zero so that the last kept digit has power q.
@@ -145,16 +359,6 @@ double NearestDouble(bool negative, std::string_view digits, long long pointPowe
 double NearestDouble(const DecimalDigits& d) {
   if (IsZero(d)) return 0.0;
   return NearestDouble(d.negative, d.digits, LeadingPower(d) + 1);
-}
-
-// Appends the exponent: sign and |e| with at least minDigits digits.
-void AppendExponent(std::string& out, long long e, int minDigits) {
-  out.push_back(e < 0 ? '-' : '+');
-  std::string digits = std::to_string(e < 0 ? -e : e);
-  if (static_cast<int>(digits.size()) < minDigits) {
-    out.append(static_cast<std::size_t>(minDigits) - digits.size(), '0');
-  }
-  out.append(digits);
 }
 
 // Appends the exponent of a mask's exponent field: two or three digits;
@@ -363,90 +567,21 @@ double FloorEightPlaces(double v, int cPlaces) {
 }  // namespace
 
 DecimalDigits DigitsOf(double v) {
-  if (std::isnan(v) || v == 0.0) return Zero();
-  const bool negative = std::signbit(v);
-  double magnitude = std::fabs(v);
-  // An infinity never reaches the screen through the engine; should one
-  // come here it shows as the largest double rather than as nonsense.
-  if (std::isinf(magnitude)) magnitude = std::numeric_limits<double>::max();
-
-  DecimalDigits out;
-  out.negative = negative;
-  int firstPower = 0;
-
-  std::array<char, 64> shortest{};
-  auto shortResult = std::to_chars(shortest.data(), shortest.data() + shortest.size(), magnitude,
-                                   std::chars_format::scientific);
-  ParseScientific(shortest.data(), shortResult.ptr, out.digits, firstPower);
-  if (out.digits.size() < DoubleDigits) {
-    out.exponent = firstPower - static_cast<int>(out.digits.size() - 1);
-    StripTrailingZeros(out);
-    return out;
-  }
-
-  // No shorter string reads back: round the exact expansion half away from
-  // zero to 16 digits. 25 correctly rounded digits decide that unless
-  // digits 17-25 read 500000000, which may be an exact tie.
-  std::array<char, 64> longer{};
-  auto longResult = std::to_chars(longer.data(), longer.data() + longer.size(), magnitude,
-                                  std::chars_format::scientific, 24);
-  std::string digits;
-  ParseScientific(longer.data(), longResult.ptr, digits, firstPower);
-  bool roundUp = digits[DoubleDigits] >= '5';
-  if (digits.compare(DoubleDigits, std::string::npos, "500000000") == 0) {
-    // The exact expansion of a double has at most 767 significant digits.
-    std::array<char, 1100> exact{};
-    auto exactResult = std::to_chars(exact.data(), exact.data() + exact.size(), magnitude,
-                                     std::chars_format::scientific, 800);
-    ParseScientific(exact.data(), exactResult.ptr, digits, firstPower);
-    roundUp = digits[DoubleDigits] >= '5';
-  }
-  digits.resize(DoubleDigits);
-  if (roundUp) {
-    IncrementDigits(digits);
-    if (digits.size() > DoubleDigits) {
-      digits.resize(DoubleDigits);
-      ++firstPower;
-    }
-  }
-  out.digits = std::move(digits);
-  out.exponent = firstPower - (DoubleDigits - 1);
-  StripTrailingZeros(out);
-  return out;
+  const DigitBuffer d = DigitBufferOf(v);
+  return DecimalDigits{std::string(Digits(d), static_cast<std::size_t>(d.count)), d.exponent, d.negative};
 }
 
 std::string NumberToText(double value, int precision) {
   const int p = std::clamp(precision, 1, DoubleDigits);
-  DecimalDigits d = RoundToSignificant(DigitsOf(value), p);
+  DigitBuffer d = DigitBufferOf(value);
+  RoundToSignificant(d, p);
   if (IsZero(d)) return " 0";
 
-  const int k = static_cast<int>(d.digits.size());
-  const int m = d.exponent;
-  std::string out(1, d.negative ? '-' : ' ');
-  if (std::abs(m) <= p && k + m <= p) {
-    const int r = k + m;  // digits before the point
-    if (r >= k) {
-      out.append(d.digits);
-      out.append(static_cast<std::size_t>(r - k), '0');
-    } else if (r >= 1) {
-      out.append(d.digits, 0, static_cast<std::size_t>(r));
-      out.push_back('.');
-      out.append(d.digits, static_cast<std::size_t>(r), std::string::npos);
-    } else {
-      out.push_back('.');
-      out.append(static_cast<std::size_t>(-r), '0');
-      out.append(d.digits);
-    }
-    return out;
-  }
-  out.push_back(d.digits[0]);
-  if (k > 1) {
-    out.push_back('.');
-    out.append(d.digits, 1, std::string::npos);
-  }
-  out.push_back(p <= 7 ? 'E' : 'D');
-  AppendExponent(out, static_cast<long long>(m) + k - 1, 2);
-  return out;
+  std::array<char, 24 + 2 * Block> text;  // at most 23 characters, and room for the blocks
+  char* out = text.data();
+  *out++ = d.negative ? '-' : ' ';
+  out = FitsPlainForm(d, p) ? WritePlainForm(out, d) : WriteExponentForm(out, d, p <= 7 ? 'E' : 'D');
+  return std::string(text.data(), out);
 }
 
 double TextToNumber(std::string_view text) {

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "numbers/DecimalComparison.h"
 #include "numbers/NumberText.h"
 #include "platform/Failure.h"
 #include "terminal/VirtualConsole.h"
@@ -110,6 +111,39 @@ TEST(DigitsOfTest, AgreesWithTheExactExpansionForRandomValuesAndTies) {
       if (!std::isfinite(v) || v == 0) continue;
     }
     ASSERT_EQ(DigitsText(v), ReferenceDigits(v)) << std::hexfloat << v;
+  }
+}
+
+struct ComparisonCase {
+  double value;
+  uint64_t digits;
+  int power;
+  int sign;  // of value - digits x 10^power
+};
+
+// Exact at both ends of the range and one unit away from equality.
+TEST(DecimalComparisonTest, ComparesTheExactValues) {
+  for (const ComparisonCase& c : {
+           ComparisonCase{0.0, 0, 0, 0},
+           {0.0, 1, -400, -1},
+           {0.5, 5, -1, 0},
+           {0.1, 1, -1, 1},  // 0.1000000000000000055...
+           {std::ldexp(1.0, -24), 59604644775390625, -24, 0},
+           {std::ldexp(1.0, -24), 59604644775390624, -24, 1},
+           {std::ldexp(1.0, -24), 59604644775390626, -24, -1},
+           {9007199254740992.0, 9007199254740993, 0, -1},
+           {1e23, 1, 23, -1},  // 99999999999999991611392
+           {1e23, 9999999999999999, 7, 1},
+           {std::numeric_limits<double>::denorm_min(), 5, -324, -1},  // 4.94...e-324
+           {std::numeric_limits<double>::denorm_min(), 4, -324, 1},
+           {Largest, 17976931348623157, 292, 1},  // 1.7976931348623157081...e308
+           {Largest, 17976931348623158, 292, -1},
+           {Largest, 1, 400, -1},
+           {std::numeric_limits<double>::min(), 22250738585072014, -324, -1},  // 2.2250738585072013830...e-308
+           {std::numeric_limits<double>::min(), 22250738585072013, -324, 1},
+       }) {
+    EXPECT_EQ(CompareWithDecimal(c.value, c.digits, c.power), c.sign)
+        << std::hexfloat << c.value << " against " << c.digits << "e" << c.power;
   }
 }
 
