@@ -328,9 +328,29 @@ void TerminalConsole::SetUpColours() {
   }
 }
 
-void TerminalConsole::DrawCell(int row, int column, const Cell& cell) {
+bool TerminalConsole::HoldsBlankOn(int row, int column, int bg) const {
+  if (scheme_ == ColourScheme::Mono) return false;
+  cchar_t held;
+  if (mvwin_wch(stdscr, row, column, &held) == ERR) return false;
+  wchar_t text[CCHARW_MAX + 1] = {};
+  attr_t attributes = A_NORMAL;
+  short pair = 0;
+  if (getcchar(&held, text, &attributes, &pair, nullptr) == ERR) return false;
+  if (text[0] != L' ' || text[1] != L'\0' || (attributes & (A_BLINK | A_REVERSE | A_UNDERLINE))) return false;
+  if (scheme_ == ColourScheme::Pairs64) return pair / 8 == DosToCurses[bg];
+  if (pair == 0) return pairZeroBlueOnGrey_ && bg == 7;
+  return (pair - 1) / 16 == bg;
+}
+
+void TerminalConsole::DrawCell(int row, int column, const Cell& cell, bool leadingBlank) {
   const int fg = cell.fg & 15;
   const int bg = cell.bg & 7;
+  // A blank shows only its background. A leading blank over a blank of the
+  // same background is kept as the terminal shows it: writing it again in
+  // another foreground (a result line's leading blanks in black where the
+  // line before had blue ones) would send colours and spaces that change
+  // nothing the eye can see.
+  if (leadingBlank && cell.ch == ' ' && !(cell.fg & 16) && HoldsBlankOn(row, column, bg)) return;
   attr_t attributes = (cell.fg & 16) ? A_BLINK : A_NORMAL;
   short pair = 0;
   switch (scheme_) {
@@ -363,10 +383,17 @@ void TerminalConsole::Present() {
   for (int row = 1; row <= ScreenRows; ++row) {
     if (shownValid_ && !(dirty & (1u << (row - 1)))) continue;
     auto& shownRow = shown_[row - 1];
+    // Leading: no character yet since the background last changed. Only
+    // such blanks may stay as the terminal holds them; a blank inside a
+    // text keeps the text's colours, so that curses, which may rewrite
+    // unchanged cells between two changes, never switches colours for it.
+    bool leading = true;
     for (int column = 1; column <= ScreenColumns; ++column) {
       const Cell& cell = screen_.At(row, column);
+      if (column > 1 && (cell.bg & 7) != (screen_.At(row, column - 1).bg & 7)) leading = true;
+      if (cell.ch != ' ') leading = false;
       if (shownValid_ && shownRow[column - 1] == cell) continue;
-      DrawCell(row - 1, column - 1, cell);
+      DrawCell(row - 1, column - 1, cell, leading);
       shownRow[column - 1] = cell;
       drawn = true;
     }

@@ -90,7 +90,11 @@ class TerminalConsole : public Console {
   // Sends the changed cells and the cursor to the terminal.
   void Present();
   // Draws one cell of the model at its place.
-  void DrawCell(int row, int column, const Cell& cell);
+  // Writes one cell; a leading blank (no character before it on its
+  // background) over a blank of the same background is left as it is.
+  void DrawCell(int row, int column, const Cell& cell, bool leadingBlank);
+  // True when curses holds a blank on DOS background bg at that place.
+  bool HoldsBlankOn(int row, int column, int bg) const;
   // Follows the terminal's size: the plain message when it is too small,
   // else a full repaint from the cell model.
   void CheckSize();

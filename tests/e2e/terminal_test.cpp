@@ -85,7 +85,8 @@ std::vector<std::vector<TermCell>> BeforeTheClock(std::vector<std::vector<TermCe
 }
 
 // Waits until the terminal shows the golden screen's glyphs, then checks
-// every row's glyphs, foregrounds and backgrounds against it.
+// every row's glyphs, the foregrounds of its characters and its
+// backgrounds against it.
 void ExpectGoldenScreen(Tmux& tmux, const std::string& path, Colours scheme) {
   const golden::GoldenScreen want = golden::ReadGolden(path);
   const std::vector<std::string> wantGlyphs = GlyphRows(want);
@@ -99,8 +100,11 @@ void ExpectGoldenScreen(Tmux& tmux, const std::string& path, Colours scheme) {
     for (std::size_t column = 0; column < cells[row].size(); ++column) {
       const TermCell& cell = cells[row][column];
       auto [f, b] = DosColours(cell, scheme);
+      // A blank shows no foreground: the terminal console may leave a blank
+      // in the foreground it had (it sends nothing for a change no one can
+      // see), so only the foregrounds of characters are compared.
+      if (cell.glyph.empty() || cell.glyph == " ") f = want.fg[row][column];
       if (scheme == Colours::EightBrightAsBold) {
-        if (cell.glyph.empty() || cell.glyph == " ") f = want.fg[row][column];
         if (cell.glyph.empty()) b = want.bg[row][column];
         // The two blanks after the clock's time in the bottom-right corner:
         // once the clock has redrawn them, TERM=linux shows them in the
