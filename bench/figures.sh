@@ -25,7 +25,8 @@ case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 
 # tapecalc is the peer; tmux only checks the terminal model once against a
 # real terminal.
-quillpad_install_packages tapecalc tmux
+quillpad_install_packages_for "tapecalc: the peer the figures are measured against; tmux: to check the
+ terminal model once against a real terminal" tapecalc tmux
 
 cmake -S "$QUILLPAD_TOP" -B "$build" -G Ninja -DQUILLPAD_BENCH=ON >/dev/null
 cmake --build "$build" --parallel --target calculator helpviewer quillpad_figures >/dev/null

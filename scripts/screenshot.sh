@@ -14,29 +14,9 @@ output=${1:-"$QUILLPAD_TOP/docs/screenshot.png"}
 # The X server, the terminal, the window capture, the PNG converter and a
 # font with the box-drawing characters, each installed only when missing.
 SCREENSHOT_PACKAGES=(xvfb xterm x11-apps netpbm fonts-dejavu-core)
-screenshot_missing=()
-for package in "${SCREENSHOT_PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    screenshot_missing+=("$package")
-done
-if [ ${#screenshot_missing[@]} -gt 0 ]; then
-  echo "Installing with apt-get: ${screenshot_missing[*]}"
-  echo "(for the screenshot: an X server without a display, xterm, xwd to capture the window,"
-  echo " netpbm to make the PNG, and the DejaVu fonts for the box-drawing characters)"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  # Wait for another apt run's lock instead of failing at once.
-  wait_lock=(-o DPkg::Lock::Timeout=600)
-  tries=0
-  until $sudo apt-get "${wait_lock[@]}" update -qq; do
-    tries=$((tries + 1))
-    [ "$tries" -ge 60 ] && exit 1
-    echo "apt-get update failed (the package lists may be locked); trying again in 10 s"
-    sleep 10
-  done
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends \
-    "${screenshot_missing[@]}"
-fi
+quillpad_install_packages_for "for the screenshot: an X server without a display, xterm, xwd to capture
+ the window, netpbm to make the PNG, and the DejaVu fonts for the box-drawing characters" \
+  "${SCREENSHOT_PACKAGES[@]}"
 
 # The programs: an existing build keeps its own options; a first one builds
 # only the programs.

@@ -14,8 +14,20 @@ QUILLPAD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
 QUILLPAD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client
   groff-base man-db dpkg-dev desktop-file-utils)
 
-# quillpad_install_packages PACKAGE...: installs those that are missing.
+# quillpad_install_packages PACKAGE...: installs those that are missing,
+# saying why with the build and test reasons.
 quillpad_install_packages() {
+  quillpad_install_packages_for "to build: g++, cmake, ninja-build, pkg-config, ncursesw and libcups headers;
+ to test as well: GoogleTest, Google Benchmark, tmux, a private CUPS server,
+ groff and man to check the manual page, dpkg-dev to build the Debian package,
+ desktop-file-utils to check its desktop entry" "$@"
+}
+
+# quillpad_install_packages_for WHY PACKAGE...: installs those that are
+# missing with apt-get, saying which and WHY.
+quillpad_install_packages_for() {
+  local why=$1
+  shift
   local missing=()
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -23,10 +35,7 @@ quillpad_install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing with apt-get: ${missing[*]}"
-  echo "(to build: g++, cmake, ninja-build, pkg-config, ncursesw and libcups headers;"
-  echo " to test as well: GoogleTest, Google Benchmark, tmux, a private CUPS server,"
-  echo " groff and man to check the manual page, dpkg-dev to build the Debian package,"
-  echo " desktop-file-utils to check its desktop entry)"
+  echo "($why)"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   # Another apt run (unattended upgrades at boot) may hold the package

@@ -69,6 +69,16 @@ inline std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
+// Lays out drive C:'s CALC folder below home as a set-up would, with copies
+// of the built programs; returns the folder.
+inline fs::path InstallIntoDriveC(const fs::path& home) {
+  const fs::path calc = home / ".local/share/quillpad/C/CALC";
+  fs::create_directories(calc);
+  fs::copy_file(QUILLPAD_CALCULATOR, calc / "QUILLPAD.EXE");
+  fs::copy_file(QUILLPAD_HELPVIEWER, calc / "QP-HELP.PR1");
+  return calc;
+}
+
 class Terminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,10 +86,7 @@ class Terminal : public ::testing::Test {
     home = fs::temp_directory_path() / ("quillpad-e2e-" + std::to_string(getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(home);
-    calc = home / ".local/share/quillpad/C/CALC";
-    fs::create_directories(calc);
-    fs::copy_file(QUILLPAD_CALCULATOR, calc / "QUILLPAD.EXE");
-    fs::copy_file(QUILLPAD_HELPVIEWER, calc / "QP-HELP.PR1");
+    calc = InstallIntoDriveC(home);
   }
   void TearDown() override {
     tmux.reset();  // the program gets SIGHUP and may still be saving CALC.DAT

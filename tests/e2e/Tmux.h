@@ -48,6 +48,19 @@ inline std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
+// Lines of text, each without its line end.
+inline std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 class Tmux {
  public:
   // Every server gets a socket of its own: one that is shutting down must
@@ -84,15 +97,7 @@ class Tmux {
   // The screen as text, one line per row (trailing blanks dropped by tmux).
   std::string Text() { return Shell(Base() + " capture-pane -p -t t"); }
   std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    std::string text = Text();
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
+    std::vector<std::string> lines = LinesOf(Text());
     while (lines.size() < 25) lines.emplace_back();
     return lines;
   }

@@ -194,10 +194,7 @@ class KillSoak : public ::testing::Test {
   void SetUp() override {
     home = fs::temp_directory_path() / ("quillpad-soak-" + std::to_string(getpid()));
     fs::remove_all(home);
-    calc = home / ".local/share/quillpad/C/CALC";
-    fs::create_directories(calc);
-    fs::copy_file(QUILLPAD_CALCULATOR, calc / "QUILLPAD.EXE");
-    fs::copy_file(QUILLPAD_HELPVIEWER, calc / "QP-HELP.PR1");
+    calc = InstallIntoDriveC(home);
     std::ofstream(calc / "CALC.DAT", std::ios::binary);
     const char* kills = std::getenv("QUILLPAD_SOAK_KILLS");
     wanted = kills != nullptr && std::atoi(kills) > 0 ? std::atoi(kills) : 500;

@@ -30,19 +30,6 @@ class LauncherCommandLine : public ::testing::Test {
   fs::path home;
 };
 
-// Lines of text, each without its line end.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 TEST_F(LauncherCommandLine, HelpListsUsageFilesEnvironmentAndStatuses) {
   for (const std::string option : {"--help", "-h"}) {
     SCOPED_TRACE(option);

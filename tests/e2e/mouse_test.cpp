@@ -206,10 +206,7 @@ class MouseOnPty : public ::testing::Test {
   void SetUp() override {
     home = fs::temp_directory_path() / ("quillpad-mouse-" + std::to_string(getpid()));
     fs::remove_all(home);
-    calc = home / ".local/share/quillpad/C/CALC";
-    fs::create_directories(calc);
-    fs::copy_file(QUILLPAD_CALCULATOR, calc / "QUILLPAD.EXE");
-    fs::copy_file(QUILLPAD_HELPVIEWER, calc / "QP-HELP.PR1");
+    calc = InstallIntoDriveC(home);
     std::ofstream(calc / "CALC.DAT", std::ios::binary);
   }
   void TearDown() override {
