@@ -292,6 +292,8 @@ const std::vector<Figure>& FigureList() {
       {"shared_objects", "shared objects mapped", "", 1, 0},
       {"burst_ms", "burst of 1,000 keys: first key to settled screen", "ms", 1000, 1},
       {"burst_rate", "  keys per second", "keys/s", 1, 0},
+      {"clock_lag", "banner clock: its second shown after the wall clock's (QUILLPAD)", "ms", 1000, 2},
+      {"clock_behind", "  ticks of one idle run showing a second already past", "ticks", 1, 0},
       {"help_in", "F1 to complete help index (QUILLPAD only)", "ms", 1000, 2},
       {"help_out", "  Esc in the help viewer to complete main screen", "ms", 1000, 2},
   };
@@ -407,8 +409,46 @@ void KeysSession(Context& context, const Program& program, Samples& samples, int
   }
 }
 
+// The second QUILLPAD's banner shows (row 25: "h:mm:ss am"), or -1.
+int BannerSecond(const TerminalModel& model) {
+  const std::string row = RowText(model, ModelRows - 1);
+  const std::size_t colon = row.rfind(':');
+  if (colon == std::string::npos || colon + 2 >= row.size()) return -1;
+  const char tens = row[colon + 1], units = row[colon + 2];
+  if (tens < '0' || tens > '5' || units < '0' || units > '9') return -1;
+  return (tens - '0') * 10 + (units - '0');
+}
+
+// The banner clock over chunks [from, end): for every change of the second
+// it shows, how long after the wall clock's second began it arrived (the
+// read's CLOCK_MONOTONIC time turned into wall time by `wallOffset`), and
+// how many showed a second that had already passed.
+void ClockFigures(const PtyRecorder& run, std::size_t from, double wallOffset, Samples& mine) {
+  TerminalModel model;
+  int shown = -1;
+  int behind = 0;
+  for (std::size_t i = 0; i < run.Output.size(); ++i) {
+    Feed(model, run.Output[i].Bytes);
+    const int second = BannerSecond(model);
+    if (i < from || second == shown) {
+      shown = second;
+      continue;
+    }
+    shown = second;
+    const double wall = run.Output[i].Time + wallOffset;
+    const double wholeSeconds = std::floor(wall);
+    const int wallSecond = static_cast<int>(static_cast<long long>(wholeSeconds) % 60);
+    if (second == wallSecond) {
+      Add(mine, "clock_lag", wall - wholeSeconds);
+    } else {
+      ++behind;
+    }
+  }
+  Add(mine, "clock_behind", behind);
+}
+
 // Both programs idle at the same time (their order of start alternating):
-// CPU, wake-ups and output over the idle time.
+// CPU, wake-ups and output over the idle time, and QUILLPAD's clock.
 void IdleSession(Context& context, const std::vector<Program*>& order, double seconds,
                  std::map<std::string, Samples>& samples) {
   std::vector<Session> sessions(order.size());
@@ -421,7 +461,12 @@ void IdleSession(Context& context, const std::vector<Program*>& order, double se
   PumpFor(runs, 1.0);  // past any work the start left for later
   std::vector<ProcFigures> before;
   std::vector<std::size_t> bytesBefore;
+  std::vector<std::size_t> chunksBefore;
+  timespec wallNow{};
+  clock_gettime(CLOCK_REALTIME, &wallNow);
+  const double wallOffset = static_cast<double>(wallNow.tv_sec) + wallNow.tv_nsec * 1e-9 - Now();
   for (PtyRecorder* run : runs) {
+    chunksBefore.push_back(run->Output.size());
     before.push_back(ReadProc(run->Pid));
     std::size_t bytes = 0;
     for (const Chunk& chunk : run->Output) bytes += chunk.Bytes.size();
@@ -437,6 +482,7 @@ void IdleSession(Context& context, const std::vector<Program*>& order, double se
     Add(mine, "idle_cpu_ms", static_cast<double>(after.CpuNs - before[i].CpuNs));
     Add(mine, "idle_switches", static_cast<double>(after.Switches - before[i].Switches));
     Add(mine, "idle_bytes", static_cast<double>(bytes - bytesBefore[i]));
+    if (order[i]->Name == "QUILLPAD") ClockFigures(*runs[i], chunksBefore[i], wallOffset, mine);
   }
   for (std::size_t i = 0; i < order.size(); ++i) Finish(context, *order[i], sessions[i]);
 }
