@@ -285,7 +285,8 @@ const std::vector<Figure>& FigureList() {
       {"scroll_cells", "  cells changed", "cells", 1, 0},
       {"idle_ticks", "idle CPU (utime+stime), clock ticks", "ticks", 1, 0},
       {"idle_cpu_ms", "idle CPU (schedstat)", "ms", 1e-6, 3},
-      {"idle_switches", "idle wake-ups (context switches)", "", 1, 0},
+      {"idle_switches", "idle wake-ups (voluntary context switches)", "", 1, 0},
+      {"idle_preempted", "  involuntary context switches (taken off a CPU)", "", 1, 0},
       {"idle_bytes", "idle output bytes", "B", 1, 0},
       {"rss_start", "resident memory after start (179 lines)", "KiB", 1, 0},
       {"rss_keys", "resident memory after 10,000 random keys", "KiB", 1, 0},
@@ -480,7 +481,8 @@ void IdleSession(Context& context, const std::vector<Program*>& order, double se
     Samples& mine = samples[order[i]->Name];
     Add(mine, "idle_ticks", static_cast<double>(after.Ticks - before[i].Ticks));
     Add(mine, "idle_cpu_ms", static_cast<double>(after.CpuNs - before[i].CpuNs));
-    Add(mine, "idle_switches", static_cast<double>(after.Switches - before[i].Switches));
+    Add(mine, "idle_switches", static_cast<double>(after.Sleeps - before[i].Sleeps));
+    Add(mine, "idle_preempted", static_cast<double>(after.Preempted - before[i].Preempted));
     Add(mine, "idle_bytes", static_cast<double>(bytes - bytesBefore[i]));
     if (order[i]->Name == "QUILLPAD") ClockFigures(*runs[i], chunksBefore[i], wallOffset, mine);
   }

@@ -230,7 +230,8 @@ ProcFigures ReadProc(pid_t pid) {
       if (name == "voluntary_ctxt_switches:") voluntary = value;
       if (name == "nonvoluntary_ctxt_switches:") involuntary = value;
     }
-    if (voluntary >= 0 && involuntary >= 0) figures.Switches = voluntary + involuntary;
+    figures.Sleeps = voluntary;
+    figures.Preempted = involuntary;
   }
   {
     std::ifstream maps(base + "maps");

@@ -63,7 +63,8 @@ void Stop(PtyRecorder& run);
 struct ProcFigures {
   long long Ticks = -1;          // utime + stime, clock ticks
   long long CpuNs = -1;          // schedstat: time on a CPU, ns
-  long long Switches = -1;       // voluntary + involuntary context switches
+  long long Sleeps = -1;         // voluntary context switches: the wake-ups
+  long long Preempted = -1;      // involuntary ones: taken off a CPU while running
   long long ResidentKb = -1;     // VmRSS
   int SharedObjects = -1;        // distinct .so paths mapped
 };
