@@ -95,4 +95,33 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string Utf8ToCp437(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t character = 0;
+    if (lead < 0x80) {
+      length = 1, character = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2, character = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3, character = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4, character = lead & 0x07;
+    }
+    bool whole = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      character = (character << 6) | (next & 0x3F);
+    }
+    const int code = whole ? UnicodeToCp437(character) : -1;
+    out += code > 0 ? static_cast<char>(code) : '?';
+    i += whole ? length : 1;
+  }
+  return out;
+}
+
 }  // namespace quillpad

@@ -20,4 +20,9 @@ int UnicodeToCp437(char32_t character);
 // (line ends stay line ends), every other byte becomes its glyph.
 std::string Cp437ToUtf8(std::string_view text);
 
+// UTF-8 text (a Linux path, say) as code page 437 text, as every message is
+// written: a character code page 437 lacks, or a byte that is no UTF-8,
+// becomes "?".
+std::string Utf8ToCp437(std::string_view text);
+
 }  // namespace quillpad
