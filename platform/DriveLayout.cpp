@@ -13,6 +13,7 @@
 
 #include "platform/DosPath.h"
 #include "platform/Failure.h"
+#include "platform/TemporaryFile.h"
 
 namespace quillpad {
 
@@ -99,12 +100,9 @@ void PointLink(const std::string& linkPath, const std::string& target) {
   if (length >= 0 && std::string_view(buffer.data(), static_cast<std::size_t>(length)) == target) return;
 
   const std::string folder = ParentOf(linkPath);
-  const std::string name = linkPath.substr(folder.empty() ? 0 : linkPath.rfind('/') + 1);
-  const std::string stem =
-      (folder.empty() ? "" : folder + "/") + "." + name + "." + std::to_string(getpid()) + ".";
   std::string temporary;
-  for (int attempt = 0;; ++attempt) {
-    temporary = stem + std::to_string(attempt) + ".TMP";
+  for (unsigned attempt = 0;; ++attempt) {
+    temporary = TemporaryPath(linkPath, attempt);
     if (symlink(target.c_str(), temporary.c_str()) == 0) break;
     const int error = errno;
     // A name left by an earlier run of a process with this number.

@@ -18,6 +18,7 @@
 #include "platform/Failure.h"
 #include "platform/FileSystemCalls.h"
 #include "platform/Process.h"
+#include "platform/TemporaryFile.h"
 
 namespace quillpad {
 
@@ -29,12 +30,6 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-// The last name of a Linux path.
-std::string NameOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Closes a descriptor when the read is over, however it ends.
@@ -94,7 +89,7 @@ void FileBackend::RemoveStaleTemporaries(const std::string& linuxFolder) {
   DIR* folder = opendir(linuxFolder.empty() ? "." : linuxFolder.c_str());
   if (folder == nullptr) return;
   while (dirent* entry = readdir(folder)) {
-    // ".NAME.<process>.<n>.TMP", as CreateTemporary names them.
+    // ".NAME.<process>.<n>.TMP", as TemporaryPath names them.
     std::string_view name = entry->d_name;
     if (name.size() < 9 || name.front() != '.' || !name.ends_with(".TMP")) continue;
     name.remove_suffix(4);
@@ -286,10 +281,9 @@ void FileBackend::Prepare() {
 }
 
 bool FileBackend::CreateTemporary() {
-  const std::string stem = FolderOf(target_) + "/." + NameOf(target_) + "." + std::to_string(getpid()) + ".";
   const mode_t mode = oldExists_ ? oldMode_ : 0644;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = stem + std::to_string(counter_++) + ".TMP";
+    std::string candidate = TemporaryPath(target_, counter_++);
     const int fd = calls_.open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0) {
       const int error = errno;
