@@ -1,6 +1,6 @@
-// The terminal console on ncursesw: set-up and restore, the cell model's
-// changes drawn with code page 437 glyphs and DOS colours, key input, the
-// waits in poll(), the clock, signals and the exec hand-off.
+// The terminal console: set-up and restore through ncursesw, the cell
+// model's changes sent by the terminal writer, key input through curses,
+// the waits in poll(), the clock, signals and the exec hand-off.
 #define NCURSES_WIDECHAR 1
 #include "terminal/TerminalConsole.h"
 
@@ -26,6 +26,7 @@
 #include <exception>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/Cp437.h"
 #include "platform/DosPath.h"
@@ -209,9 +210,9 @@ void SetUpLocale() {
 constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view MouseOff = "\x1b[?1000l\x1b[?1006l";
 
-// DOS colour 0-7 -> curses colour (DOS 1 blue is ANSI 4, DOS 4 red ANSI 1).
-constexpr short DosToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// Curses reads the keys from this pad: a pad is never refreshed by a
+// read, so curses itself never writes to the screen the writer keeps.
+WINDOW* inputPad = nullptr;
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -250,12 +251,11 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  leaveok(stdscr, FALSE);
-  SetUpColours();
+  if (inputPad == nullptr) inputPad = newpad(1, 1);
+  if (inputPad == nullptr) throw std::runtime_error("QUILLPAD can not set up the terminal's input.");
+  keypad(inputPad, TRUE);
+  nodelay(inputPad, TRUE);
+  writer_ = TerminalWriter(CapabilitiesOfTerminal());
   curs_set(0);
 
   const char* term = std::getenv("TERM");
@@ -294,6 +294,8 @@ void TerminalConsole::SetPrinter(std::unique_ptr<PrinterPort> printer) {
 void TerminalConsole::Restore() {
   if (!active_) return;
   SendMouseMode(false);
+  WriteAll(STDOUT_FILENO, writer_.PlainAttributes());
+  writer_.Forget();
   active_ = false;
   endwin();
   SendCursorShape(0);
@@ -301,116 +303,28 @@ void TerminalConsole::Restore() {
   emergencyArmed = 0;
 }
 
-void TerminalConsole::SetUpColours() {
-  scheme_ = ColourScheme::Mono;
-  pairZeroBlueOnGrey_ = false;
-  if (!has_colors() || start_color() == ERR) return;
-  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
-    // One pair per foreground 0-15 and background 0-7.
-    scheme_ = ColourScheme::Pairs128;
-    // Pair 0 is the main screen's blue on grey: curses ends every refresh
-    // by going back to pair 0, which then costs nothing after the display
-    // line and the tape, and needs no colour sent before the next change.
-    pairZeroBlueOnGrey_ = assume_default_colors(COLOR_BLUE, COLOR_WHITE) == OK;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        init_pair(static_cast<short>(1 + fg + 16 * bg),
-                  static_cast<short>(DosToCurses[fg & 7] + (fg >= 8 ? 8 : 0)), DosToCurses[bg]);
-      }
-    }
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    // Eight colours and 64 pairs (TERM=screen): pair 0 is white on black
-    // and cannot be set, so pair = (fg ^ 7) + 8 * bg; bright is bold.
-    scheme_ = ColourScheme::Pairs64;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (short pair = 1; pair < 64; ++pair)
-      init_pair(pair, static_cast<short>((pair % 8) ^ 7), static_cast<short>(pair / 8));
-  }
-}
-
-bool TerminalConsole::HoldsBlankOn(int row, int column, int bg) const {
-  if (scheme_ == ColourScheme::Mono) return false;
-  cchar_t held;
-  if (mvwin_wch(stdscr, row, column, &held) == ERR) return false;
-  wchar_t text[CCHARW_MAX + 1] = {};
-  attr_t attributes = A_NORMAL;
-  short pair = 0;
-  if (getcchar(&held, text, &attributes, &pair, nullptr) == ERR) return false;
-  if (text[0] != L' ' || text[1] != L'\0' || (attributes & (A_BLINK | A_REVERSE | A_UNDERLINE))) return false;
-  if (scheme_ == ColourScheme::Pairs64) return pair / 8 == DosToCurses[bg];
-  if (pair == 0) return pairZeroBlueOnGrey_ && bg == 7;
-  return (pair - 1) / 16 == bg;
-}
-
-void TerminalConsole::DrawCell(int row, int column, const Cell& cell, bool leadingBlank) {
-  const int fg = cell.fg & 15;
-  const int bg = cell.bg & 7;
-  // A blank shows only its background. A leading blank over a blank of the
-  // same background is kept as the terminal shows it: writing it again in
-  // another foreground (a result line's leading blanks in black where the
-  // line before had blue ones) would send colours and spaces that change
-  // nothing the eye can see.
-  if (leadingBlank && cell.ch == ' ' && !(cell.fg & 16) && HoldsBlankOn(row, column, bg)) return;
-  attr_t attributes = (cell.fg & 16) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  switch (scheme_) {
-    case ColourScheme::Pairs128:
-      // Blue on grey is pair 0 where curses took it (see SetUpColours).
-      pair = pairZeroBlueOnGrey_ && fg == 1 && bg == 7 ? 0 : static_cast<short>(1 + fg + 16 * bg);
-      break;
-    case ColourScheme::Pairs64:
-      pair = static_cast<short>((DosToCurses[fg & 7] ^ 7) + 8 * DosToCurses[bg]);
-      if (fg >= 8) attributes |= A_BOLD;
-      break;
-    case ColourScheme::Mono:
-      if (bg != 0) attributes |= A_REVERSE;
-      if (fg >= 8) attributes |= A_BOLD;
-      break;
-  }
-  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-  cchar_t character;
-  setcchar(&character, glyph, attributes, pair, nullptr);
-  // The bottom-right cell reports ERR (the terminal would scroll) although
-  // it is written: not a failure.
-  mvwadd_wch(stdscr, row, column, &character);
-}
-
 void TerminalConsole::Present() {
   if (!active_) return;
   const uint32_t dirty = screen_.TakeDirtyRows();
   if (tooSmall_) return;  // the model goes on; the screen is repainted when it fits again
-  bool drawn = false;
-  for (int row = 1; row <= ScreenRows; ++row) {
-    if (shownValid_ && !(dirty & (1u << (row - 1)))) continue;
-    auto& shownRow = shown_[row - 1];
-    // Leading: no character yet since the background last changed. Only
-    // such blanks may stay as the terminal holds them; a blank inside a
-    // text keeps the text's colours, so that curses, which may rewrite
-    // unchanged cells between two changes, never switches colours for it.
-    bool leading = true;
-    for (int column = 1; column <= ScreenColumns; ++column) {
-      const Cell& cell = screen_.At(row, column);
-      if (column > 1 && (cell.bg & 7) != (screen_.At(row, column - 1).bg & 7)) leading = true;
-      if (cell.ch != ' ') leading = false;
-      if (shownValid_ && shownRow[column - 1] == cell) continue;
-      DrawCell(row - 1, column - 1, cell, leading);
-      shownRow[column - 1] = cell;
-      drawn = true;
-    }
-  }
-  shownValid_ = true;
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
   const CursorState& cursor = screen_.Cursor();
   const bool cursorChanged = forceCursor_ || screen_.CursorChanged();
-  if (!drawn && !cursorChanged) return;
   // Showing the cursor may reset its shape (the Linux console's cnorm
   // does), so the shape is sent again whenever the cursor reappears.
   const bool reappears = cursor.visible && (!shownVisible_ || forceCursor_);
-  if (cursorChanged) curs_set(cursor.visible ? 1 : 0);
-  // A hidden cursor stays where the last change left it: curses sends no
-  // move to park it.
-  leaveok(stdscr, cursor.visible ? FALSE : TRUE);
-  if (cursor.visible) wmove(stdscr, ClampRow(cursor.row), ClampColumn(cursor.column));
-  wrefresh(stdscr);
+  // A cursor that goes is hidden before the cells change, one that comes
+  // is shown once they have.
+  if (cursorChanged && !cursor.visible) curs_set(0);
+  std::string bytes = writer_.Update(screen_, dirty, rows, columns);
+  // A hidden cursor stays where the last change left it.
+  if (cursor.visible && (cursorChanged || !bytes.empty())) {
+    bytes += writer_.MoveCursor(ClampRow(cursor.row), ClampColumn(cursor.column));
+  }
+  WriteAll(STDOUT_FILENO, bytes);
+  if (cursorChanged && cursor.visible) curs_set(1);
   if (cursor.visible) {
     // Scan lines 9-10 are the thin normal cursor (underline); a cursor that
     // starts below its end or covers more lines is the insert block.
@@ -450,44 +364,34 @@ void TerminalConsole::CheckSize() {
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
-  // What lies outside the 80 x 25 screen, and the message of a terminal too
-  // small for it, stand in white on black, not in pair 0's colours.
-  const chtype plain = scheme_ == ColourScheme::Pairs128 ? COLOR_PAIR(1 + 7) : 0;
-  wbkgdset(stdscr, ' ' | plain);
-  werase(stdscr);
-  wbkgdset(stdscr, ' ');
-  clearok(curscr, TRUE);
+  forceCursor_ = true;
   if (rows < ScreenRows || columns < ScreenColumns) {
     tooSmall_ = true;
-    shownValid_ = false;
     curs_set(0);
     const std::string message = "QUILLPAD needs a terminal of at least 80 x 25; this one is " +
                                 std::to_string(columns) + " x " + std::to_string(rows) +
                                 ". Make it larger to go on; no other key acts until then. Esc saves and quits.";
-    // Wrapped at blanks to the width there is.
-    int row = 0;
+    // Wrapped at blanks to the width there is, in white on black.
+    std::vector<std::string> lines;
     std::size_t at = 0;
-    while (at < message.size() && row < rows && columns > 0) {
+    while (at < message.size() && static_cast<int>(lines.size()) < rows && columns > 0) {
       std::size_t take = std::min<std::size_t>(columns, message.size() - at);
       if (at + take < message.size()) {
         std::size_t blank = message.rfind(' ', at + take);
         if (blank != std::string::npos && blank > at) take = blank - at;
       }
-      wattrset(stdscr, static_cast<int>(plain));
-      mvwaddnstr(stdscr, row++, 0, message.c_str() + at, static_cast<int>(take));
-      wattrset(stdscr, A_NORMAL);
+      lines.push_back(message.substr(at, take));
       at += take;
       while (at < message.size() && message[at] == ' ') ++at;
     }
-    wrefresh(stdscr);
-    forceCursor_ = true;
+    WriteAll(STDOUT_FILENO, writer_.Message(lines, rows, columns));
     // Nothing on the message can be clicked.
     SendMouseMode(false);
     return;
   }
   tooSmall_ = false;
-  shownValid_ = false;
-  forceCursor_ = true;
+  // Repainted whole at the next Present.
+  writer_.Forget();
   SendMouseMode(true);
 }
 
@@ -500,7 +404,7 @@ void TerminalConsole::FetchInput() {
   for (;;) {
     if (decoder_.HasKey() && !decoder_.Pending()) return;
     wint_t character = 0;
-    const int got = wget_wch(stdscr, &character);
+    const int got = wget_wch(inputPad, &character);
     if (got == ERR) {
       if (!decoder_.Pending()) return;
       // curses waited its escape delay after the ESC already, so a lone
@@ -648,7 +552,11 @@ void TerminalConsole::StartProgram(std::string_view dosPath) {
   if (wasActive) {
     active_ = true;
     emergencyArmed = 1;
+    // Curses takes the terminal back (program mode, the full screen, the
+    // keypad); the writer then repaints it whole.
     reset_prog_mode();
+    doupdate();
+    writer_.Forget();
     CheckSize();
     shownShape_ = -1;
     Present();

@@ -1,7 +1,9 @@
-// TerminalConsole: the console on a real terminal through ncursesw. It keeps
-// the 80 x 25 cell model, sends only what changed, decodes the terminal's
-// keys into PC key codes (and its mouse reports into mouse keys) and sleeps
-// in poll() while waiting.
+// TerminalConsole: the console on a real terminal. It keeps the 80 x 25 cell
+// model and sends only what changed (through the terminal writer, with the
+// terminal's terminfo capabilities); curses sets the terminal up and gives
+// it back and reads the keys, which the console decodes into PC key codes
+// (and its mouse reports into mouse keys); it sleeps in poll() while
+// waiting.
 #pragma once
 
 #include <array>
@@ -15,6 +17,7 @@
 #include "platform/PrinterPort.h"
 #include "terminal/Console.h"
 #include "terminal/KeyDecoder.h"
+#include "terminal/TerminalWriter.h"
 
 namespace quillpad {
 
@@ -81,20 +84,8 @@ class TerminalConsole : public Console {
   void AbortReplace() override { files_.AbortReplace(); }
 
  private:
-  enum class ColourScheme { Mono, Pairs64, Pairs128 };
-
-  // Chooses the colour scheme the terminal allows (one pair per DOS
-  // colour combination, the 64 pairs of TERM=screen, or none) and sets its
-  // pairs up.
-  void SetUpColours();
   // Sends the changed cells and the cursor to the terminal.
   void Present();
-  // Draws one cell of the model at its place.
-  // Writes one cell; a leading blank (no character before it on its
-  // background) over a blank of the same background is left as it is.
-  void DrawCell(int row, int column, const Cell& cell, bool leadingBlank);
-  // True when curses holds a blank on DOS background bg at that place.
-  bool HoldsBlankOn(int row, int column, int bg) const;
   // Follows the terminal's size: the plain message when it is too small,
   // else a full repaint from the cell model.
   void CheckSize();
@@ -107,18 +98,15 @@ class TerminalConsole : public Console {
   // Reads what the terminal has sent into the key decoder.
   void FetchInput();
 
-  ColourScheme scheme_ = ColourScheme::Mono;
-  // Pair 0 stands for blue on grey (the 128-pair scheme), not white on black.
-  bool pairZeroBlueOnGrey_ = false;
   bool active_ = false;
   bool linuxConsole_ = false;
   bool tooSmall_ = false;
-  bool shownValid_ = false;
   bool forceCursor_ = true;
   bool shownVisible_ = false;
   int shownShape_ = -1;
   bool mouseOn_ = false;
-  std::array<std::array<Cell, ScreenColumns>, ScreenRows> shown_{};
+  // What the terminal shows, and the bytes that change it.
+  TerminalWriter writer_;
   KeyDecoder decoder_;
   FileBackend files_;
   std::unique_ptr<PrinterPort> printer_;

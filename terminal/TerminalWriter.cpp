@@ -1,0 +1,367 @@
+// The terminal writer: cells compared by what they look like, pens changed
+// only where they differ, cursor moves chosen by their length in bytes.
+#define NCURSES_WIDECHAR 1
+#include "terminal/TerminalWriter.h"
+
+#include <curses.h>
+
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "platform/Cp437.h"
+
+namespace quillpad {
+
+namespace {
+
+// DOS colour 0-7 -> ANSI colour (DOS 1 blue is ANSI 4, DOS 4 red ANSI 1).
+constexpr int DosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// White on black: what lies outside the screen and the too-small message.
+constexpr Cell PlainCell{' ', 7, 0};
+
+std::string StringCapability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
+  return value;
+}
+
+// Terminfo's delays ("$<5>") are for terminals on slow lines; the bytes
+// are sent without them.
+std::string WithoutDelays(std::string text) {
+  for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
+    const std::size_t end = text.find('>', at);
+    if (end == std::string::npos) break;
+    text.erase(at, end - at + 1);
+  }
+  return text;
+}
+
+// A parameterised capability filled in; "" where the terminal lacks it.
+std::string Filled(const std::string& capability, int first, int second = 0) {
+  if (capability.empty()) return "";
+  const char* filled = tiparm(capability.c_str(), first, second);
+  return filled == nullptr ? "" : WithoutDelays(filled);
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::size_t Utf8Length(char32_t code) { return code < 0x80 ? 1 : code < 0x800 ? 2 : 3; }
+
+bool IsBlank(const Cell& cell) { return Cp437ToUnicode(cell.ch) == U' '; }
+
+// The shortest of the candidates that exist.
+void KeepShorter(std::optional<std::string>& best, std::optional<std::string> candidate) {
+  if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
+}
+
+}  // namespace
+
+TerminalCapabilities CapabilitiesOfTerminal() {
+  TerminalCapabilities caps;
+  caps.AutoMargins = tigetflag("am") > 0;
+  caps.WrapGlitch = tigetflag("xenl") > 0;
+  caps.BackColourErase = tigetflag("bce") > 0;
+  caps.CursorAddress = StringCapability("cup");
+  caps.RowAddress = StringCapability("vpa");
+  caps.ColumnAddress = StringCapability("hpa");
+  caps.Left = WithoutDelays(StringCapability("cub1"));
+  caps.LeftBy = StringCapability("cub");
+  caps.RightBy = StringCapability("cuf");
+  caps.UpBy = StringCapability("cuu");
+  caps.DownBy = StringCapability("cud");
+  caps.Return = WithoutDelays(StringCapability("cr"));
+  caps.ClearScreen = WithoutDelays(StringCapability("clear"));
+  caps.PlainAttributes = WithoutDelays(StringCapability("sgr0"));
+  caps.Foreground = StringCapability("setaf");
+  caps.Background = StringCapability("setab");
+  caps.Bold = WithoutDelays(StringCapability("bold"));
+  caps.Blink = WithoutDelays(StringCapability("blink"));
+  caps.Reverse = WithoutDelays(StringCapability("rev"));
+  caps.MarginsOff = WithoutDelays(StringCapability("rmam"));
+  caps.MarginsOn = WithoutDelays(StringCapability("smam"));
+  const int colours = tigetnum("colors");
+  if (!caps.Foreground.empty() && !caps.Background.empty()) {
+    if (colours >= 16) {
+      caps.Colours = TerminalColours::Sixteen;
+    } else if (colours >= 8) {
+      caps.Colours = TerminalColours::Eight;
+    }
+  }
+  return caps;
+}
+
+TerminalWriter::TerminalWriter(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {}
+
+TerminalPen TerminalWriter::PenOf(const Cell& cell) const {
+  const int fg = cell.fg & 15;
+  const int bg = cell.bg & 7;
+  const bool blink = (cell.fg & 16) != 0;
+  switch (caps_.Colours) {
+    case TerminalColours::Sixteen:
+      return TerminalPen{DosToAnsi[fg & 7] + (fg >= 8 ? 8 : 0), DosToAnsi[bg], false, blink, false};
+    case TerminalColours::Eight:
+      return TerminalPen{DosToAnsi[fg & 7], DosToAnsi[bg], fg >= 8, blink, false};
+    case TerminalColours::Mono:
+      break;
+  }
+  return TerminalPen{-1, -1, fg >= 8, blink, bg != 0};
+}
+
+void TerminalWriter::Forget() {
+  screenKnown_ = false;
+  cursorKnown_ = false;
+  penKnown_ = false;
+}
+
+bool TerminalWriter::Shows(int row, int column, const Cell& cell) const {
+  const Sent& sent = sent_[row][column];
+  if (!sent.known) return false;
+  const TerminalPen was = PenOf(sent.cell);
+  const TerminalPen now = PenOf(cell);
+  if (IsBlank(sent.cell) && IsBlank(cell)) {
+    // A blank shows its background; without colours, reverse video (with
+    // bold, which may brighten it) stands for the background.
+    if (caps_.Colours == TerminalColours::Mono) return was.Reverse == now.Reverse && was.Bold == now.Bold;
+    return was.Bg == now.Bg;
+  }
+  return Cp437ToUnicode(sent.cell.ch) == Cp437ToUnicode(cell.ch) && was == now;
+}
+
+bool TerminalWriter::PenFits(const Cell& cell) const {
+  if (!penKnown_) return false;
+  const TerminalPen want = PenOf(cell);
+  if (!IsBlank(cell)) return pen_ == want;
+  if (caps_.Colours == TerminalColours::Mono) return pen_.Reverse == want.Reverse && pen_.Bold == want.Bold;
+  return pen_.Bg == want.Bg && pen_.Reverse == want.Reverse;
+}
+
+void TerminalWriter::ChangePen(std::string& out, const Cell& cell) {
+  if (PenFits(cell)) return;
+  const TerminalPen want = PenOf(cell);
+  const bool blank = IsBlank(cell);
+  // On a blank only the background (or, without colours, reverse and
+  // bold) can be seen; whatever else the pen holds may stay.
+  const bool foregroundShows = !blank;
+  const bool boldShows = !blank || caps_.Colours == TerminalColours::Mono;
+  const bool blinkShows = !blank;
+  // An attribute is switched off only by going back to plain.
+  if (!penKnown_ || (pen_.Bold && !want.Bold && boldShows) || (pen_.Blink && !want.Blink && blinkShows) ||
+      (pen_.Reverse && !want.Reverse)) {
+    out += caps_.PlainAttributes;
+    pen_ = TerminalPen{};
+    penKnown_ = true;
+  }
+  if (want.Bold && !pen_.Bold && boldShows && !caps_.Bold.empty()) {
+    out += caps_.Bold;
+    pen_.Bold = true;
+  }
+  if (want.Blink && !pen_.Blink && blinkShows && !caps_.Blink.empty()) {
+    out += caps_.Blink;
+    pen_.Blink = true;
+  }
+  if (want.Reverse && !pen_.Reverse && !caps_.Reverse.empty()) {
+    out += caps_.Reverse;
+    pen_.Reverse = true;
+  }
+  if (foregroundShows && want.Fg >= 0 && pen_.Fg != want.Fg) {
+    out += Filled(caps_.Foreground, want.Fg);
+    pen_.Fg = want.Fg;
+  }
+  if (want.Bg >= 0 && pen_.Bg != want.Bg) {
+    out += Filled(caps_.Background, want.Bg);
+    pen_.Bg = want.Bg;
+  }
+}
+
+void TerminalWriter::Put(std::string& out, int row, int column, const Cell& cell) {
+  AppendUtf8(out, Cp437ToUnicode(cell.ch));
+  sent_[row][column] = Sent{cell, true};
+  cursorRow_ = row;
+  cursorColumn_ = column + 1;
+  // After the last column the terminal wraps, or waits to wrap at the next
+  // character: where its cursor stands is not known for sure.
+  cursorKnown_ = column + 1 < terminalColumns_;
+}
+
+std::string TerminalWriter::Horizontal(int from, int to) const {
+  if (from == to) return "";
+  std::optional<std::string> best;
+  if (!caps_.ColumnAddress.empty()) KeepShorter(best, Filled(caps_.ColumnAddress, to));
+  if (to < from) {
+    const int count = from - to;
+    if (!caps_.Left.empty() && count <= 8) {
+      std::string lefts;
+      for (int i = 0; i < count; ++i) lefts += caps_.Left;
+      KeepShorter(best, std::move(lefts));
+    }
+    if (!caps_.LeftBy.empty()) KeepShorter(best, Filled(caps_.LeftBy, count));
+  } else if (!caps_.RightBy.empty()) {
+    KeepShorter(best, Filled(caps_.RightBy, to - from));
+  }
+  if (!caps_.Return.empty()) {
+    if (to == 0) {
+      KeepShorter(best, caps_.Return);
+    } else if (!caps_.RightBy.empty()) {
+      KeepShorter(best, caps_.Return + Filled(caps_.RightBy, to));
+    }
+  }
+  return best ? *best : Filled(caps_.CursorAddress, cursorRow_, to);
+}
+
+std::string TerminalWriter::Move(int row, int column) const {
+  std::optional<std::string> best;
+  if (!caps_.CursorAddress.empty()) best = Filled(caps_.CursorAddress, row, column);
+  if (!cursorKnown_) return best ? *best : "";
+  if (row == cursorRow_) {
+    KeepShorter(best, Horizontal(cursorColumn_, column));
+    return *best;
+  }
+  std::optional<std::string> vertical;
+  if (!caps_.RowAddress.empty()) KeepShorter(vertical, Filled(caps_.RowAddress, row));
+  if (row > cursorRow_ && !caps_.DownBy.empty()) KeepShorter(vertical, Filled(caps_.DownBy, row - cursorRow_));
+  if (row < cursorRow_ && !caps_.UpBy.empty()) KeepShorter(vertical, Filled(caps_.UpBy, cursorRow_ - row));
+  if (vertical) {
+    // Vertical moves keep the column; the horizontal part follows.
+    KeepShorter(best, *vertical + Horizontal(cursorColumn_, column));
+    if (!caps_.Return.empty() && cursorColumn_ != column) {
+      KeepShorter(best, caps_.Return + *vertical + Horizontal(0, column));
+    }
+  }
+  return best ? *best : "";
+}
+
+std::string TerminalWriter::ClearAll(int terminalRows, int terminalColumns) {
+  std::string out = caps_.PlainAttributes;
+  pen_ = TerminalPen{};
+  penKnown_ = true;
+  ChangePen(out, Cell{'x', PlainCell.fg, PlainCell.bg});
+  out += caps_.ClearScreen;
+  cursorRow_ = 0;
+  cursorColumn_ = 0;
+  cursorKnown_ = !caps_.ClearScreen.empty();
+  // A clear that takes the background leaves blanks in white on black;
+  // elsewhere the terminal's own background, which the screen overwrites.
+  const bool plainBlanks = caps_.BackColourErase || caps_.Colours == TerminalColours::Mono;
+  for (auto& row : sent_) row.fill(Sent{PlainCell, plainBlanks && !caps_.ClearScreen.empty()});
+  if (!plainBlanks && (terminalRows > ScreenRows || terminalColumns > ScreenColumns)) {
+    // What lies outside the screen is written over with blanks.
+    for (int row = 0; row < terminalRows; ++row) {
+      const int from = row < ScreenRows ? ScreenColumns : 0;
+      int to = terminalColumns;
+      // The terminal's last cell scrolls it where writing there wraps.
+      if (row == terminalRows - 1 && caps_.AutoMargins && !caps_.WrapGlitch) --to;
+      if (from >= to) continue;
+      out += Move(row, from);
+      out.append(static_cast<std::size_t>(to - from), ' ');
+      cursorRow_ = row;
+      cursorColumn_ = to;
+      cursorKnown_ = to < terminalColumns;
+    }
+  }
+  return out;
+}
+
+std::string TerminalWriter::Update(const ScreenBuffer& screen, uint32_t dirtyRows, int terminalRows,
+                                   int terminalColumns) {
+  terminalRows_ = terminalRows;
+  terminalColumns_ = terminalColumns;
+  std::string out;
+  if (!screenKnown_) {
+    out += ClearAll(terminalRows, terminalColumns);
+    screenKnown_ = true;
+    dirtyRows = ~0u;
+  }
+  for (int row = 0; row < ScreenRows; ++row) {
+    if (!(dirtyRows & (1u << row))) continue;
+    for (int column = 0; column < ScreenColumns; ++column) {
+      const Cell& cell = screen.At(row + 1, column + 1);
+      if (Shows(row, column, cell)) continue;
+      const bool lastCell = row == terminalRows - 1 && column == terminalColumns - 1;
+      if (lastCell && caps_.AutoMargins && !caps_.WrapGlitch && caps_.MarginsOff.empty()) {
+        // Writing the terminal's last cell would scroll it, and it can not
+        // be told not to: that one cell stays as it is.
+        sent_[row][column] = Sent{cell, true};
+        continue;
+      }
+      // Moving on by writing again what the cells in between already show
+      // is taken where it is shorter than a cursor move.
+      std::string move = Move(row, column);
+      if (cursorKnown_ && row == cursorRow_ && column > cursorColumn_) {
+        std::size_t length = 0;
+        bool fits = true;
+        for (int between = cursorColumn_; between < column && fits; ++between) {
+          const Cell& shown = screen.At(row + 1, between + 1);
+          fits = PenFits(shown) && sent_[row][between].known;
+          length += Utf8Length(Cp437ToUnicode(shown.ch));
+        }
+        if (fits && length < move.size()) {
+          for (int between = cursorColumn_; between < column; ++between) {
+            Put(out, row, between, screen.At(row + 1, between + 1));
+          }
+          move.clear();
+        }
+      }
+      out += move;
+      ChangePen(out, cell);
+      if (lastCell && caps_.AutoMargins && !caps_.WrapGlitch) {
+        out += caps_.MarginsOff;
+        Put(out, row, column, cell);
+        out += caps_.MarginsOn;
+      } else {
+        Put(out, row, column, cell);
+      }
+    }
+  }
+  return out;
+}
+
+std::string TerminalWriter::MoveCursor(int row, int column) {
+  std::string out;
+  if (!cursorKnown_ || cursorRow_ != row || cursorColumn_ != column) out = Move(row, column);
+  cursorRow_ = row;
+  cursorColumn_ = column;
+  cursorKnown_ = true;
+  return out;
+}
+
+std::string TerminalWriter::Message(const std::vector<std::string>& text, int terminalRows, int terminalColumns) {
+  terminalRows_ = terminalRows;
+  terminalColumns_ = terminalColumns;
+  std::string out = ClearAll(terminalRows, terminalColumns);
+  for (std::size_t row = 0; row < text.size() && static_cast<int>(row) < terminalRows; ++row) {
+    out += Move(static_cast<int>(row), 0);
+    std::string line = text[row].substr(0, static_cast<std::size_t>(terminalColumns));
+    // The terminal's last cell scrolls it where writing there wraps.
+    if (static_cast<int>(row) == terminalRows - 1 && caps_.AutoMargins && !caps_.WrapGlitch &&
+        static_cast<int>(line.size()) >= terminalColumns) {
+      line.pop_back();
+    }
+    out += line;
+    cursorKnown_ = false;
+  }
+  screenKnown_ = false;
+  cursorKnown_ = false;
+  return out;
+}
+
+std::string TerminalWriter::PlainAttributes() {
+  if (penKnown_ && pen_ == TerminalPen{}) return "";
+  pen_ = TerminalPen{};
+  penKnown_ = true;
+  return caps_.PlainAttributes;
+}
+
+}  // namespace quillpad
