@@ -47,6 +47,8 @@ const std::unordered_map<char32_t, unsigned char>& ReverseTable() {
   return table;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -64,8 +66,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-}  // namespace
 
 char32_t Cp437ToUnicode(unsigned char code) {
   if (code < 32) return ControlGlyphs[code];

@@ -11,6 +11,9 @@ namespace quillpad {
 // The Unicode character that shows code page 437 byte code (0 shows blank).
 char32_t Cp437ToUnicode(unsigned char code);
 
+// Appends the UTF-8 bytes of Unicode character c to out.
+void AppendUtf8(std::string& out, char32_t c);
+
 // The code page 437 byte for a Unicode character, or -1 when it has none.
 // Characters 1-127 are ASCII (the control glyphs ☺..▼ and ⌂ also give 1-31
 // and 127).

@@ -6,7 +6,6 @@
 // waiting.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>

@@ -5,7 +5,6 @@
 
 #include <curses.h>
 
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -45,20 +44,7 @@ std::string Filled(const std::string& capability, int first, int second = 0) {
   return filled == nullptr ? "" : WithoutDelays(filled);
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-std::size_t Utf8Length(char32_t code) { return code < 0x80 ? 1 : code < 0x800 ? 2 : 3; }
+std::size_t Utf8Length(char32_t code) { return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4; }
 
 bool IsBlank(const Cell& cell) { return Cp437ToUnicode(cell.ch) == U' '; }
 
