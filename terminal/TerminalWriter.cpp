@@ -284,7 +284,8 @@ std::string TerminalWriter::Update(const ScreenBuffer& screen, uint32_t dirtyRow
       }
       // Moving on by writing again what the cells in between already show
       // is taken where it is shorter than a cursor move.
-      std::string move = Move(row, column);
+      const bool there = cursorKnown_ && row == cursorRow_ && column == cursorColumn_;
+      std::string move = there ? std::string() : Move(row, column);
       if (cursorKnown_ && row == cursorRow_ && column > cursorColumn_) {
         std::size_t length = 0;
         bool fits = true;
