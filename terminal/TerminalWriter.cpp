@@ -119,7 +119,9 @@ bool TerminalWriter::Shows(int row, int column, const Cell& cell) const {
   const TerminalPen now = PenOf(cell);
   if (IsBlank(sent.cell) && IsBlank(cell)) {
     // A blank shows its background; without colours, reverse video (with
-    // bold, which may brighten it) stands for the background.
+    // bold, which may brighten it) stands for the background. Blinking
+    // counts too: the Linux console shows it as a brighter background.
+    if (was.Blink != now.Blink) return false;
     if (caps_.Colours == TerminalColours::Mono) return was.Reverse == now.Reverse && was.Bold == now.Bold;
     return was.Bg == now.Bg;
   }
@@ -130,6 +132,7 @@ bool TerminalWriter::PenFits(const Cell& cell) const {
   if (!penKnown_) return false;
   const TerminalPen want = PenOf(cell);
   if (!IsBlank(cell)) return pen_ == want;
+  if (pen_.Blink != want.Blink) return false;
   if (caps_.Colours == TerminalColours::Mono) return pen_.Reverse == want.Reverse && pen_.Bold == want.Bold;
   return pen_.Bg == want.Bg && pen_.Reverse == want.Reverse;
 }
@@ -138,11 +141,11 @@ void TerminalWriter::ChangePen(std::string& out, const Cell& cell) {
   if (PenFits(cell)) return;
   const TerminalPen want = PenOf(cell);
   const bool blank = IsBlank(cell);
-  // On a blank only the background (or, without colours, reverse and
-  // bold) can be seen; whatever else the pen holds may stay.
+  // On a blank only the background and blinking (and, without colours,
+  // reverse and bold) can be seen; whatever else the pen holds may stay.
   const bool foregroundShows = !blank;
   const bool boldShows = !blank || caps_.Colours == TerminalColours::Mono;
-  const bool blinkShows = !blank;
+  const bool blinkShows = true;
   // An attribute is switched off only by going back to plain.
   if (!penKnown_ || (pen_.Bold && !want.Bold && boldShows) || (pen_.Blink && !want.Blink && blinkShows) ||
       (pen_.Reverse && !want.Reverse)) {

@@ -3,8 +3,8 @@
 // terminal's cursor stands and which colours and attributes the terminal
 // holds, and sends for the changed cells only the colours that differ and
 // the cheapest of the terminal's cursor moves. A blank shows nothing but its
-// background, so a blank is never sent again for its foreground alone, and
-// the colours stay as they are between two updates.
+// background (and whether it blinks), so a blank is never sent again for
+// its foreground alone; the colours stay as they are between two updates.
 #pragma once
 
 #include <array>

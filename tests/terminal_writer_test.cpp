@@ -30,7 +30,8 @@ TerminalCapabilities CapabilitiesOf(const char* type) {
 }
 
 // What a model cell must hold for a cell of the screen: a blank only its
-// background (without colours: reverse and bold), a character everything.
+// background and blinking (without colours: reverse, bold and blinking), a
+// character everything.
 ::testing::AssertionResult Looks(const TerminalWriter& writer, const figures::Cell& shown, const Cell& cell,
                                  TerminalColours colours) {
   const TerminalPen pen = writer.PenOf(cell);
@@ -40,8 +41,9 @@ TerminalCapabilities CapabilitiesOf(const char* type) {
   const bool reverse = shown.Attrs & figures::AttrReverse;
   bool same = shown.Glyph == glyph;
   if (glyph == U' ') {
-    same = same && (colours == TerminalColours::Mono ? reverse == pen.Reverse && bold == pen.Bold
-                                                     : shown.Bg == pen.Bg && !reverse);
+    same = same && blink == pen.Blink &&
+           (colours == TerminalColours::Mono ? reverse == pen.Reverse && bold == pen.Bold
+                                             : shown.Bg == pen.Bg && !reverse);
   } else {
     same = same && shown.Fg == pen.Fg && shown.Bg == pen.Bg && bold == pen.Bold && blink == pen.Blink &&
            reverse == pen.Reverse;
@@ -168,9 +170,9 @@ TEST(TerminalWriterBytes, ChangesSendOnlyWhatCanBeSeen) {
       {"text after blanks that it shares its pen with is reached by writing them",
        [](ScreenBuffer& s) { Write(s, 7, 1, 1, 7, "a  b"); }, "\x1b[7;1Ha  b"},
       {"a blinking character and back to plain goes through the plain attributes; the blanks between "
-       "show no blinking and are written, shorter than a move",
+       "are not written blinking",
        [](ScreenBuffer& s) { Write(s, 9, 1, 1 + 16, 7, "x"); Write(s, 9, 5, 1, 7, "y"); },
-       "\x1b[9;1H\x1b[5mx   \x1b(B\x1b[m\x1b[34m\x1b[47my"},
+       "\x1b[9;1H\x1b[5mx\x1b[5G\x1b(B\x1b[m\x1b[34m\x1b[47my"},
   };
   for (const ChangeCase& c : cases) {
     TerminalWriter writer(CapabilitiesOf("xterm-256color"));
