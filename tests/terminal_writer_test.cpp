@@ -10,6 +10,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,12 +22,17 @@
 namespace quillpad {
 namespace {
 
-// Reads the terminfo entry of `type` as curses would for a terminal.
+// Reads the terminfo entry of `type` as curses would for a terminal, once
+// per type (each entry read stays held, so that none is lost).
 TerminalCapabilities CapabilitiesOf(const char* type) {
   static const int nowhere = open("/dev/null", O_WRONLY);
+  static std::map<std::string, TerminalCapabilities> read;
+  static std::vector<TERMINAL*> entries;
+  if (const auto found = read.find(type); found != read.end()) return found->second;
   int error = 0;
   if (setupterm(type, nowhere, &error) != OK) ADD_FAILURE() << "no terminfo entry for " << type;
-  return CapabilitiesOfTerminal();
+  entries.push_back(cur_term);
+  return read[type] = CapabilitiesOfTerminal();
 }
 
 // What a model cell must hold for a cell of the screen: a blank only its
