@@ -53,6 +53,22 @@ void KeepShorter(std::optional<std::string>& best, std::optional<std::string> ca
   if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
 }
 
+// The pen of DOS colours fg (16 and over blinking) on bg.
+TerminalPen PenFor(TerminalColours colours, int fg, int bg) {
+  const bool blink = (fg & 16) != 0;
+  fg &= 15;
+  bg &= 7;
+  switch (colours) {
+    case TerminalColours::Sixteen:
+      return TerminalPen{DosToAnsi[fg & 7] + (fg >= 8 ? 8 : 0), DosToAnsi[bg], false, blink, false};
+    case TerminalColours::Eight:
+      return TerminalPen{DosToAnsi[fg & 7], DosToAnsi[bg], fg >= 8, blink, false};
+    case TerminalColours::Mono:
+      break;
+  }
+  return TerminalPen{-1, -1, fg >= 8, blink, bg != 0};
+}
+
 }  // namespace
 
 TerminalCapabilities CapabilitiesOfTerminal() {
@@ -89,21 +105,32 @@ TerminalCapabilities CapabilitiesOfTerminal() {
   return caps;
 }
 
-TerminalWriter::TerminalWriter(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {}
-
-TerminalPen TerminalWriter::PenOf(const Cell& cell) const {
-  const int fg = cell.fg & 15;
-  const int bg = cell.bg & 7;
-  const bool blink = (cell.fg & 16) != 0;
-  switch (caps_.Colours) {
-    case TerminalColours::Sixteen:
-      return TerminalPen{DosToAnsi[fg & 7] + (fg >= 8 ? 8 : 0), DosToAnsi[bg], false, blink, false};
-    case TerminalColours::Eight:
-      return TerminalPen{DosToAnsi[fg & 7], DosToAnsi[bg], fg >= 8, blink, false};
-    case TerminalColours::Mono:
-      break;
+TerminalWriter::TerminalWriter(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {
+  for (int fg = 0; fg < 32; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) pens_[fg * 8 + bg] = PenFor(caps_.Colours, fg, bg);
   }
-  return TerminalPen{-1, -1, fg >= 8, blink, bg != 0};
+}
+
+const std::string& TerminalWriter::Fill(Parameterised which, int first, int second) const {
+  // Filled in once for each value: the moves are weighed by their length
+  // several times for every change.
+  const uint32_t key = static_cast<uint32_t>(which) << 24 | static_cast<uint32_t>(first & 0xFFF) << 12 |
+                       static_cast<uint32_t>(second & 0xFFF);
+  const auto found = filled_.find(key);
+  if (found != filled_.end()) return found->second;
+  const std::string* capability = nullptr;
+  switch (which) {
+    case Parameterised::CursorAddress: capability = &caps_.CursorAddress; break;
+    case Parameterised::RowAddress: capability = &caps_.RowAddress; break;
+    case Parameterised::ColumnAddress: capability = &caps_.ColumnAddress; break;
+    case Parameterised::LeftBy: capability = &caps_.LeftBy; break;
+    case Parameterised::RightBy: capability = &caps_.RightBy; break;
+    case Parameterised::UpBy: capability = &caps_.UpBy; break;
+    case Parameterised::DownBy: capability = &caps_.DownBy; break;
+    case Parameterised::Foreground: capability = &caps_.Foreground; break;
+    case Parameterised::Background: capability = &caps_.Background; break;
+  }
+  return filled_.emplace(key, Filled(*capability, first, second)).first->second;
 }
 
 void TerminalWriter::Forget() {
@@ -166,11 +193,11 @@ void TerminalWriter::ChangePen(std::string& out, const Cell& cell) {
     pen_.Reverse = true;
   }
   if (foregroundShows && want.Fg >= 0 && pen_.Fg != want.Fg) {
-    out += Filled(caps_.Foreground, want.Fg);
+    out += Fill(Parameterised::Foreground, want.Fg);
     pen_.Fg = want.Fg;
   }
   if (want.Bg >= 0 && pen_.Bg != want.Bg) {
-    out += Filled(caps_.Background, want.Bg);
+    out += Fill(Parameterised::Background, want.Bg);
     pen_.Bg = want.Bg;
   }
 }
@@ -188,7 +215,7 @@ void TerminalWriter::Put(std::string& out, int row, int column, const Cell& cell
 std::string TerminalWriter::Horizontal(int from, int to) const {
   if (from == to) return "";
   std::optional<std::string> best;
-  if (!caps_.ColumnAddress.empty()) KeepShorter(best, Filled(caps_.ColumnAddress, to));
+  if (!caps_.ColumnAddress.empty()) KeepShorter(best, Fill(Parameterised::ColumnAddress, to));
   if (to < from) {
     const int count = from - to;
     if (!caps_.Left.empty() && count <= 8) {
@@ -196,32 +223,32 @@ std::string TerminalWriter::Horizontal(int from, int to) const {
       for (int i = 0; i < count; ++i) lefts += caps_.Left;
       KeepShorter(best, std::move(lefts));
     }
-    if (!caps_.LeftBy.empty()) KeepShorter(best, Filled(caps_.LeftBy, count));
+    if (!caps_.LeftBy.empty()) KeepShorter(best, Fill(Parameterised::LeftBy, count));
   } else if (!caps_.RightBy.empty()) {
-    KeepShorter(best, Filled(caps_.RightBy, to - from));
+    KeepShorter(best, Fill(Parameterised::RightBy, to - from));
   }
   if (!caps_.Return.empty()) {
     if (to == 0) {
       KeepShorter(best, caps_.Return);
     } else if (!caps_.RightBy.empty()) {
-      KeepShorter(best, caps_.Return + Filled(caps_.RightBy, to));
+      KeepShorter(best, caps_.Return + Fill(Parameterised::RightBy, to));
     }
   }
-  return best ? *best : Filled(caps_.CursorAddress, cursorRow_, to);
+  return best ? *best : Fill(Parameterised::CursorAddress, cursorRow_, to);
 }
 
 std::string TerminalWriter::Move(int row, int column) const {
   std::optional<std::string> best;
-  if (!caps_.CursorAddress.empty()) best = Filled(caps_.CursorAddress, row, column);
+  if (!caps_.CursorAddress.empty()) best = Fill(Parameterised::CursorAddress, row, column);
   if (!cursorKnown_) return best ? *best : "";
   if (row == cursorRow_) {
     KeepShorter(best, Horizontal(cursorColumn_, column));
     return *best;
   }
   std::optional<std::string> vertical;
-  if (!caps_.RowAddress.empty()) KeepShorter(vertical, Filled(caps_.RowAddress, row));
-  if (row > cursorRow_ && !caps_.DownBy.empty()) KeepShorter(vertical, Filled(caps_.DownBy, row - cursorRow_));
-  if (row < cursorRow_ && !caps_.UpBy.empty()) KeepShorter(vertical, Filled(caps_.UpBy, cursorRow_ - row));
+  if (!caps_.RowAddress.empty()) KeepShorter(vertical, Fill(Parameterised::RowAddress, row));
+  if (row > cursorRow_ && !caps_.DownBy.empty()) KeepShorter(vertical, Fill(Parameterised::DownBy, row - cursorRow_));
+  if (row < cursorRow_ && !caps_.UpBy.empty()) KeepShorter(vertical, Fill(Parameterised::UpBy, cursorRow_ - row));
   if (vertical) {
     // Vertical moves keep the column; the horizontal part follows.
     KeepShorter(best, *vertical + Horizontal(cursorColumn_, column));
@@ -268,6 +295,8 @@ std::string TerminalWriter::Update(const ScreenBuffer& screen, uint32_t dirtyRow
   terminalRows_ = terminalRows;
   terminalColumns_ = terminalColumns;
   std::string out;
+  // A full repaint of the main screen is about 4 KB.
+  out.reserve(screenKnown_ ? 256 : 8192);
   if (!screenKnown_) {
     out += ClearAll(terminalRows, terminalColumns);
     screenKnown_ = true;
@@ -277,7 +306,14 @@ std::string TerminalWriter::Update(const ScreenBuffer& screen, uint32_t dirtyRow
     if (!(dirtyRows & (1u << row))) continue;
     for (int column = 0; column < ScreenColumns; ++column) {
       const Cell& cell = screen.At(row + 1, column + 1);
-      if (Shows(row, column, cell)) continue;
+      Sent& sent = sent_[row][column];
+      if (sent.known && sent.cell == cell) continue;
+      if (Shows(row, column, cell)) {
+        // It looks the same: kept as the cell it stands for, so that the
+        // next comparison is the quick one.
+        sent.cell = cell;
+        continue;
+      }
       const bool lastCell = row == terminalRows - 1 && column == terminalColumns - 1;
       if (lastCell && caps_.AutoMargins && !caps_.WrapGlitch && caps_.MarginsOff.empty()) {
         // Writing the terminal's last cell would scroll it, and it can not

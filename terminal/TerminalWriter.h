@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "terminal/ScreenBuffer.h"
@@ -69,7 +70,7 @@ class TerminalWriter {
   explicit TerminalWriter(TerminalCapabilities capabilities);
 
   // The pen a cell is drawn with on this terminal.
-  TerminalPen PenOf(const Cell& cell) const;
+  const TerminalPen& PenOf(const Cell& cell) const { return pens_[(cell.fg & 31) * 8 + (cell.bg & 7)]; }
 
   // Forgets what the terminal shows, where its cursor is and which colours
   // it holds (at start, after a resize, after another program had it): the
@@ -90,7 +91,7 @@ class TerminalWriter {
   // lines from the left edge of the rows from the top (the message of a
   // terminal too small for the screen). Afterwards the writer knows
   // nothing of what the terminal shows.
-  std::string Message(const std::vector<std::string>& lines, int terminalRows, int terminalColumns);
+  std::string Message(const std::vector<std::string>& text, int terminalRows, int terminalColumns);
 
   // The bytes that put the terminal's plain attributes back (before the
   // terminal is given back).
@@ -102,6 +103,12 @@ class TerminalWriter {
     bool known = false;
   };
 
+  enum class Parameterised : uint8_t {
+    CursorAddress, RowAddress, ColumnAddress, LeftBy, RightBy, UpBy, DownBy, Foreground, Background
+  };
+  // A parameterised capability filled in with its values ("" where the
+  // terminal lacks it).
+  const std::string& Fill(Parameterised which, int first, int second = 0) const;
   // True when the terminal shows `cell` at (row, column), 0-based.
   bool Shows(int row, int column, const Cell& cell) const;
   // True when `cell` can be written with the pen the terminal holds.
@@ -117,6 +124,9 @@ class TerminalWriter {
   std::string ClearAll(int terminalRows, int terminalColumns);
 
   TerminalCapabilities caps_;
+  // The pen of every DOS foreground (blinking ones too) and background.
+  std::array<TerminalPen, 32 * 8> pens_{};
+  mutable std::unordered_map<uint32_t, std::string> filled_;
   std::array<std::array<Sent, ScreenColumns>, ScreenRows> sent_{};
   bool screenKnown_ = false;
   // The cursor, 0-based; unknown after a write to the last column (the
