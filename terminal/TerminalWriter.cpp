@@ -142,8 +142,8 @@ void TerminalWriter::Forget() {
 bool TerminalWriter::Shows(int row, int column, const Cell& cell) const {
   const Sent& sent = sent_[row][column];
   if (!sent.known) return false;
-  const TerminalPen was = PenOf(sent.cell);
-  const TerminalPen now = PenOf(cell);
+  const TerminalPen& was = PenOf(sent.cell);
+  const TerminalPen& now = PenOf(cell);
   if (IsBlank(sent.cell) && IsBlank(cell)) {
     // A blank shows its background; without colours, reverse video (with
     // bold, which may brighten it) stands for the background. Blinking
@@ -157,7 +157,7 @@ bool TerminalWriter::Shows(int row, int column, const Cell& cell) const {
 
 bool TerminalWriter::PenFits(const Cell& cell) const {
   if (!penKnown_) return false;
-  const TerminalPen want = PenOf(cell);
+  const TerminalPen& want = PenOf(cell);
   if (!IsBlank(cell)) return pen_ == want;
   if (pen_.Blink != want.Blink) return false;
   if (caps_.Colours == TerminalColours::Mono) return pen_.Reverse == want.Reverse && pen_.Bold == want.Bold;
@@ -166,7 +166,7 @@ bool TerminalWriter::PenFits(const Cell& cell) const {
 
 void TerminalWriter::ChangePen(std::string& out, const Cell& cell) {
   if (PenFits(cell)) return;
-  const TerminalPen want = PenOf(cell);
+  const TerminalPen& want = PenOf(cell);
   const bool blank = IsBlank(cell);
   // On a blank only the background and blinking (and, without colours,
   // reverse and bold) can be seen; whatever else the pen holds may stay.
