@@ -28,23 +28,29 @@ TerminalCapabilities Xterm() {
   return caps;
 }
 
-std::string FullTape() {
-  std::string file = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
-  for (int i = 1; i <= 179; ++i) file += "\"" + std::to_string(i) + ".25  +\"\r\n";
-  return file;
-}
+// The calculator on the in-memory console with a 179-line tape and its
+// main screen drawn, and a writer that has sent that screen once.
+struct DrawnCalculator {
+  VirtualConsole vc;
+  CalcState state{vc};
+  TerminalWriter writer{Xterm()};
+
+  DrawnCalculator() {
+    std::string file = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+    for (int i = 1; i <= 179; ++i) file += "\"" + std::to_string(i) + ".25  +\"\r\n";
+    vc.AddFile("C:\\CALC\\CALC.DAT", file);
+    PrepareCalculator(state);
+    DrawMainScreen(state);
+    writer.Update(vc.Screen(), ~0u, ScreenRows, ScreenColumns);
+  }
+};
 
 void BM_TerminalWriterFullRepaint(benchmark::State& run) {
-  VirtualConsole vc;
-  vc.AddFile("C:\\CALC\\CALC.DAT", FullTape());
-  CalcState state{vc};
-  PrepareCalculator(state);
-  DrawMainScreen(state);
-  TerminalWriter writer(Xterm());
+  DrawnCalculator calculator;
   std::size_t bytes = 0;
   for (auto _ : run) {
-    writer.Forget();
-    bytes = writer.Update(vc.Screen(), ~0u, ScreenRows, ScreenColumns).size();
+    calculator.writer.Forget();
+    bytes = calculator.writer.Update(calculator.vc.Screen(), ~0u, ScreenRows, ScreenColumns).size();
     benchmark::DoNotOptimize(bytes);
   }
   run.counters["bytes"] = static_cast<double>(bytes);
@@ -54,21 +60,15 @@ BENCHMARK(BM_TerminalWriterFullRepaint);
 // Each iteration: one key through the main loop, then the writer's bytes
 // for what it changed (every row compared).
 void BM_TerminalWriterOneKey(benchmark::State& run) {
-  VirtualConsole vc;
-  vc.AddFile("C:\\CALC\\CALC.DAT", FullTape());
-  CalcState state{vc};
-  PrepareCalculator(state);
-  DrawMainScreen(state);
-  TerminalWriter writer(Xterm());
-  writer.Update(vc.Screen(), ~0u, ScreenRows, ScreenColumns);
+  DrawnCalculator calculator;
   const char* keys[] = {"5", "+", "3", "Enter"};
   std::size_t next = 0;
   for (auto _ : run) {
     run.PauseTiming();
-    vc.Type(keys[next++ % 4]);
-    while (vc.PendingKeys() > 0) MainLoopPass(state);
+    calculator.vc.Type(keys[next++ % 4]);
+    while (calculator.vc.PendingKeys() > 0) MainLoopPass(calculator.state);
     run.ResumeTiming();
-    benchmark::DoNotOptimize(writer.Update(vc.Screen(), ~0u, ScreenRows, ScreenColumns));
+    benchmark::DoNotOptimize(calculator.writer.Update(calculator.vc.Screen(), ~0u, ScreenRows, ScreenColumns));
   }
 }
 BENCHMARK(BM_TerminalWriterOneKey);

@@ -109,12 +109,10 @@ void OnTerminate() {
   std::abort();
 }
 
-void AppendEmergency(const char* text) {
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
-  std::size_t length = std::strlen(text);
-  if (emergencyLength + length >= sizeof emergencyText) return;
-  std::memcpy(emergencyText + emergencyLength, text, length);
-  emergencyLength += length;
+void AppendEmergency(std::string_view text) {
+  if (emergencyLength + text.size() >= sizeof emergencyText) return;
+  std::memcpy(emergencyText + emergencyLength, text.data(), text.size());
+  emergencyLength += text.size();
 }
 
 // Handlers for every signal whose default action ends the process. Handlers
@@ -223,12 +221,6 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
-const char* StringCapability(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
-  return value;
-}
-
 // The 80 x 25 screen's cursor in the terminal's 0-based cells.
 int ClampRow(int row) { return std::clamp(row, 1, ScreenRows) - 1; }
 int ClampColumn(int column) { return std::clamp(column, 1, ScreenColumns) - 1; }
@@ -262,18 +254,18 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   linuxConsole_ = term != nullptr && std::strncmp(term, "linux", 5) == 0;
   // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
   // Shift+F1..F10.
-  const char* f13 = StringCapability("kf13");
+  const bool shiftedFunctionKeysAreF11 = TerminfoString("kf13") == "\x1b[25~";
   // xterm announces itself in XTERM_VERSION; only there are U+00B0 ..
   // U+00B9 its Alt+digit.
-  decoder_ = KeyDecoder(KeyboardLayout{f13 != nullptr && std::strcmp(f13, "\x1b[25~") == 0,
+  decoder_ = KeyDecoder(KeyboardLayout{shiftedFunctionKeysAreF11,
                                        std::getenv("XTERM_VERSION") != nullptr});
 
   emergencyLength = 0;
-  AppendEmergency(MouseOff.data());
-  AppendEmergency(StringCapability("sgr0"));
-  AppendEmergency(StringCapability("cnorm"));
-  AppendEmergency(StringCapability("rmkx"));
-  AppendEmergency(StringCapability("rmcup"));
+  AppendEmergency(MouseOff);
+  AppendEmergency(TerminfoString("sgr0"));
+  AppendEmergency(TerminfoString("cnorm"));
+  AppendEmergency(TerminfoString("rmkx"));
+  AppendEmergency(TerminfoString("rmcup"));
   AppendEmergency(linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q");
   AppendEmergency("\r\n");
   // The handlers must find the text complete before they find it armed.
@@ -350,8 +342,8 @@ void TerminalConsole::SendCursorShape(int shape) {
   std::string text;
   if (linuxConsole_) {
     text = shape == 2 ? "\x1b[?6c" : shape == 4 ? "\x1b[?2c" : "\x1b[?0c";
-  } else if (const char* ss = StringCapability("Ss"); ss != nullptr && shape != 0 && active_) {
-    const char* filled = tiparm(ss, shape);
+  } else if (const std::string ss = TerminfoString("Ss"); !ss.empty() && shape != 0 && active_) {
+    const char* filled = tiparm(ss.c_str(), shape);
     if (filled != nullptr) text = filled;
   }
   if (text.empty()) text = "\x1b[" + std::to_string(shape) + " q";

@@ -20,12 +20,6 @@ constexpr int DosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // White on black: what lies outside the screen and the too-small message.
 constexpr Cell PlainCell{' ', 7, 0};
 
-std::string StringCapability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
-  return value;
-}
-
 // Terminfo's delays ("$<5>") are for terminals on slow lines; the bytes
 // are sent without them.
 std::string WithoutDelays(std::string text) {
@@ -41,7 +35,7 @@ std::string WithoutDelays(std::string text) {
 std::string Filled(const std::string& capability, int first, int second = 0) {
   if (capability.empty()) return "";
   const char* filled = tiparm(capability.c_str(), first, second);
-  return filled == nullptr ? "" : WithoutDelays(filled);
+  return filled == nullptr ? "" : filled;
 }
 
 std::size_t Utf8Length(char32_t code) { return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4; }
@@ -71,29 +65,35 @@ TerminalPen PenFor(TerminalColours colours, int fg, int bg) {
 
 }  // namespace
 
+std::string TerminfoString(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
+  return WithoutDelays(value);
+}
+
 TerminalCapabilities CapabilitiesOfTerminal() {
   TerminalCapabilities caps;
   caps.AutoMargins = tigetflag("am") > 0;
   caps.WrapGlitch = tigetflag("xenl") > 0;
   caps.BackColourErase = tigetflag("bce") > 0;
-  caps.CursorAddress = StringCapability("cup");
-  caps.RowAddress = StringCapability("vpa");
-  caps.ColumnAddress = StringCapability("hpa");
-  caps.Left = WithoutDelays(StringCapability("cub1"));
-  caps.LeftBy = StringCapability("cub");
-  caps.RightBy = StringCapability("cuf");
-  caps.UpBy = StringCapability("cuu");
-  caps.DownBy = StringCapability("cud");
-  caps.Return = WithoutDelays(StringCapability("cr"));
-  caps.ClearScreen = WithoutDelays(StringCapability("clear"));
-  caps.PlainAttributes = WithoutDelays(StringCapability("sgr0"));
-  caps.Foreground = StringCapability("setaf");
-  caps.Background = StringCapability("setab");
-  caps.Bold = WithoutDelays(StringCapability("bold"));
-  caps.Blink = WithoutDelays(StringCapability("blink"));
-  caps.Reverse = WithoutDelays(StringCapability("rev"));
-  caps.MarginsOff = WithoutDelays(StringCapability("rmam"));
-  caps.MarginsOn = WithoutDelays(StringCapability("smam"));
+  caps.CursorAddress = TerminfoString("cup");
+  caps.RowAddress = TerminfoString("vpa");
+  caps.ColumnAddress = TerminfoString("hpa");
+  caps.Left = TerminfoString("cub1");
+  caps.LeftBy = TerminfoString("cub");
+  caps.RightBy = TerminfoString("cuf");
+  caps.UpBy = TerminfoString("cuu");
+  caps.DownBy = TerminfoString("cud");
+  caps.Return = TerminfoString("cr");
+  caps.ClearScreen = TerminfoString("clear");
+  caps.PlainAttributes = TerminfoString("sgr0");
+  caps.Foreground = TerminfoString("setaf");
+  caps.Background = TerminfoString("setab");
+  caps.Bold = TerminfoString("bold");
+  caps.Blink = TerminfoString("blink");
+  caps.Reverse = TerminfoString("rev");
+  caps.MarginsOff = TerminfoString("rmam");
+  caps.MarginsOn = TerminfoString("smam");
   const int colours = tigetnum("colors");
   if (!caps.Foreground.empty() && !caps.Background.empty()) {
     if (colours >= 16) {

@@ -50,6 +50,11 @@ struct TerminalCapabilities {
   std::string MarginsOn;            // smam
 };
 
+// The terminfo string `name` of the terminal that curses (or setupterm)
+// set up, without terminfo's delays ("$<5>", for terminals on slow lines);
+// "" where the terminal has none.
+std::string TerminfoString(const char* name);
+
 // The capabilities of the terminal that curses (or setupterm) set up.
 TerminalCapabilities CapabilitiesOfTerminal();
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/Cp437.h"
+
 namespace quillpad::figures {
 namespace {
 
@@ -653,24 +655,7 @@ const Grid& Visible(const TerminalModel& model) { return model.OnAlternate ? mod
 
 std::string RowText(const TerminalModel& model, int row) {
   std::string text;
-  for (int col = 0; col < ModelCols; ++col) {
-    const char32_t c = Visible(model)[row * ModelCols + col].Glyph;
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else if (c < 0x800) {
-      text += static_cast<char>(0xc0 | (c >> 6));
-      text += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-      text += static_cast<char>(0xe0 | (c >> 12));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-      text += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-      text += static_cast<char>(0xf0 | (c >> 18));
-      text += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-      text += static_cast<char>(0x80 | (c & 0x3f));
-    }
-  }
+  for (int col = 0; col < ModelCols; ++col) AppendUtf8(text, Visible(model)[row * ModelCols + col].Glyph);
   return text;
 }
 
