@@ -2,12 +2,13 @@
 // through the system's default CUPS queue.
 #include <memory>
 
+#include "platform/CalcFolder.h"
 #include "platform/CupsPrinter.h"
 #include "shell/StartUp.h"
 #include "terminal/TerminalConsole.h"
 
 int main() {
-  return quillpad::RunOnTerminal("QUILLPAD.EXE", [](quillpad::Console& console) {
+  return quillpad::RunOnTerminal(quillpad::CalculatorProgramFile, [](quillpad::Console& console) {
     if (auto* terminal = dynamic_cast<quillpad::TerminalConsole*>(&console)) {
       terminal->SetPrinter(std::make_unique<quillpad::CupsPrinter>());
     }

@@ -1,7 +1,8 @@
 // Entry point of the help viewer QP-HELP.PR1 on the real terminal.
 #include "help/HelpViewer.h"
+#include "platform/CalcFolder.h"
 #include "terminal/TerminalConsole.h"
 
 int main() {
-  return quillpad::RunOnTerminal("QP-HELP.PR1", [](quillpad::Console& c) { quillpad::RunHelpViewer(c); });
+  return quillpad::RunOnTerminal(quillpad::HelpProgramName, [](quillpad::Console& c) { quillpad::RunHelpViewer(c); });
 }

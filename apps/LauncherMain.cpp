@@ -6,11 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "help/HelpViewer.h"
+#include "platform/CalcFolder.h"
 #include "platform/DriveLayout.h"
-#include "shell/StartUp.h"
-#include "shell/StateFile.h"
-#include "state/DirectorySearch.h"
 
 namespace {
 

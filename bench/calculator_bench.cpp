@@ -14,7 +14,7 @@
 #include "shell/StartUp.h"
 #include "shell/StateFile.h"
 #include "tape/TapeWindow.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -14,7 +14,7 @@
 #include "shell/MainLoop.h"
 #include "shell/StartUp.h"
 #include "terminal/TerminalWriter.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

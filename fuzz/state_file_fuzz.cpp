@@ -11,7 +11,7 @@
 
 #include "shell/StartUp.h"
 #include "shell/StateFile.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace {
 

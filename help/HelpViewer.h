@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/CalcFolder.h"
 #include "state/DirectorySearch.h"
 #include "terminal/Console.h"
 #include "terminal/KeyCode.h"
 
 namespace quillpad {
-
-inline constexpr const char* CalculatorProgramFile = "QUILLPAD.EXE";
 
 // All the help viewer knows; it starts afresh on every start of the program.
 struct HelpViewerState {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace quillpad {
+#include "platform/CalcFolder.h"
 
-inline constexpr const char* LockFileName = "CALC.LCK";
+namespace quillpad {
 
 struct TapeLock {
   enum class State { Taken, InUse, NotPossible };

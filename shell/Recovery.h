@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/CalcFolder.h"
 #include "state/CalcState.h"
 
 namespace quillpad {
 
-inline constexpr const char* RecoveryFileName = "CALC.RCV";
 // The tape line that tells the user the tape came from the recovery file.
 inline constexpr const char* TapeRecoveredLine = "   Tape Recovered **";
 

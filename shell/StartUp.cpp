@@ -4,6 +4,7 @@
 #include <string>
 
 #include "numbers/NumberText.h"
+#include "platform/Version.h"
 #include "screen/DecimalSelector.h"
 #include "screen/MainScreen.h"
 #include "screen/ScreenSaver.h"
@@ -122,7 +123,7 @@ void PrepareCalculator(CalcState& state) {
   SetDecimalPlaces(state, 2);
   state.Tape.TapeViewLine = state.Tape.LineCount;
   Blank(console, ColourRole::StartUpStatusBar, Layout::StatusBar);
-  state.TitleText = "QUILLPAD  1.3";
+  state.TitleText = std::string("QUILLPAD  ") + Version;
   DrawMainScreen(state);
 
   state.LastKey = KeyCode();

@@ -2,12 +2,11 @@
 // viewer, the end after an error) and the idle-timer set-up from the delay.
 #pragma once
 
+#include "platform/CalcFolder.h"
 #include "state/CalcState.h"
 #include "terminal/Console.h"
 
 namespace quillpad {
-
-inline constexpr const char* HelpProgramName = "QP-HELP.PR1";
 
 // Runs the whole calculator: finds InstallDir, loads CALC.DAT, draws the
 // main screen and runs the main loop. Ends only by throwing ProgramExit (or

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/CalcFolder.h"
 #include "state/CalcState.h"
 
 namespace quillpad {
 
-inline constexpr const char* StateFileName = "CALC.DAT";
 // The most tape lines a state file holds.
 inline constexpr int StoredTapeLines = 180;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Failure.h"
+#include "platform/Version.h"
 #include "state/Operator.h"
 #include "terminal/Console.h"
 #include "terminal/KeyCode.h"
@@ -47,7 +48,7 @@ struct CalcState {
   int16_t DirSearchAttempt = 0;
   std::string InstallDir = "C:\\CALC\\";
   bool HelpRequested = false;
-  std::string TitleText = "QUILLPAD  1.3";
+  std::string TitleText = std::string("QUILLPAD  ") + Version;
   KeyCode LastKey;
 
   // Entry register and pending-operation arithmetic.

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/CalcFolder.h"
 #include "terminal/Console.h"
 
 namespace quillpad {
 
-inline constexpr const char* InitialInstallDir = "C:\\CALC\\";
 inline constexpr const char* NotFoundMessage =
     "Can not find QUILLPAD files, they must be in a QUILLPAD directory.";
 

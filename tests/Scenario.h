@@ -13,7 +13,7 @@
 #include "shell/ErrorRecovery.h"
 #include "shell/KeyDispatcher.h"
 #include "state/CalcState.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 #include "widgets/Layout.h"
 
 namespace quillpad::scenario {

@@ -14,7 +14,7 @@
 #include "shell/StartUp.h"
 #include "shell/StateFile.h"
 #include "state/DirectorySearch.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"
 #include "widgets/Layout.h"
 

@@ -10,7 +10,7 @@
 #include "platform/IdleTimer.h"
 #include "platform/TextFile.h"
 #include "terminal/ScreenBuffer.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"
 #include "platform/IdleTimer.h"
 #include "widgets/DateTime.h"

@@ -9,7 +9,7 @@
 #include "screen/MainScreen.h"
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"
 #include "widgets/Layout.h"
 

@@ -9,7 +9,7 @@
 #include "ScreenGolden.h"
 #include "shell/MainLoop.h"
 #include "shell/StartUp.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"
 #include "widgets/FieldEditor.h"
 #include "widgets/Layout.h"

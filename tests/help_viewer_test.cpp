@@ -12,7 +12,7 @@
 #include "platform/DosPath.h"
 #include "platform/Failure.h"
 #include "state/DirectorySearch.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"
 #include "tests/ScreenGolden.h"
 #include "widgets/Layout.h"

@@ -12,7 +12,7 @@
 #include "shell/StartUp.h"
 #include "shell/StateFile.h"
 #include "tape/TapeStore.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

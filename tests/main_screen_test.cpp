@@ -11,7 +11,7 @@
 #include "shell/StartUp.h"
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 #include "widgets/Layout.h"
 
 namespace quillpad {

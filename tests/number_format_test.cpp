@@ -9,7 +9,7 @@
 #include "screen/DecimalSelector.h"
 #include "state/CalcState.h"
 #include "tape/NumberFormat.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -19,7 +19,7 @@
 #include "numbers/DecimalComparison.h"
 #include "numbers/NumberText.h"
 #include "platform/Failure.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -10,7 +10,7 @@
 #include "shell/MainLoop.h"
 #include "shell/Recovery.h"
 #include "shell/StartUp.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

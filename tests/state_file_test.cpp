@@ -6,7 +6,7 @@
 
 #include "shell/ErrorRecovery.h"
 #include "shell/StateFile.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

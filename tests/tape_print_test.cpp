@@ -15,7 +15,7 @@
 #include "state/CalcState.h"
 #include "tape/TapePrint.h"
 #include "tape/TapeStore.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 namespace quillpad {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"
 #include "widgets/Layout.h"
 

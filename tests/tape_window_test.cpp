@@ -9,7 +9,7 @@
 #include "state/CalcState.h"
 #include "tape/TapeStore.h"
 #include "tape/TapeWindow.h"
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"
 #include "widgets/Layout.h"
 

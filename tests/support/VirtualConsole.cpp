@@ -1,5 +1,5 @@
 // The in-memory console that scenario tests drive.
-#include "terminal/VirtualConsole.h"
+#include "tests/support/VirtualConsole.h"
 
 #include <cmath>
 #include <cstdio>
