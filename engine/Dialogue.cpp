@@ -18,7 +18,6 @@ namespace quillpad {
 
 namespace {
 
-constexpr double EntryLimit = 9999999999.0;
 constexpr int MaxAnswerCharacters = 16;
 constexpr unsigned char F4Scan = Key::F1 + 3;
 const KeyCode CancelKey = KeyCode::Char('C');
@@ -28,7 +27,7 @@ const KeyCode EnterKey = KeyCode::Char(Key::Enter);
 // "0"-"9" and ".": up to 16 characters while the value typed so far is
 // below the entry limit.
 void TypeAnswerCharacter(CalcState& state, char c) {
-  if (state.EntryLength >= MaxAnswerCharacters || !(state.XRegister < EntryLimit)) return;
+  if (state.EntryLength >= MaxAnswerCharacters || !(state.XRegister < FixedRangeLimit)) return;
   if (state.EntryLength == 0) {
     state.EntryBuffer = std::string(1, c);
     Blank(state.console, Layout::DisplayLine);

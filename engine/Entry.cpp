@@ -17,9 +17,6 @@ namespace quillpad {
 
 namespace {
 
-constexpr double EntryLimit = 9999999999.0;
-// 1e-6 as a single-precision value, widened: 9.999999974752427e-7.
-constexpr double FixedRangeSmall = static_cast<double>(1e-6f);
 constexpr double OverflowHigh = 1e300;
 constexpr double OverflowLow = 1e-300;
 constexpr int MaxEntryCharacters = 14;
@@ -32,7 +29,7 @@ const std::string DivisionByZeroLine = WithMark("  * Error \xF6 0 *  ", Operator
 const std::string NoRealPowerLine = WithMark("  * Error -x\xFC *  ", Operator::Result);
 
 bool InFixedRange(double v) {
-  return (v > FixedRangeSmall && v < EntryLimit) || (v < -FixedRangeSmall && v > -EntryLimit);
+  return (v > FixedRangeSmall && v < FixedRangeLimit) || (v < -FixedRangeSmall && v > -FixedRangeLimit);
 }
 
 // The value of an entry text; false (the handler has had its say) when the
@@ -233,7 +230,7 @@ void EchoEntry(CalcState& state) {
 
 void EnterCharacter(CalcState& state, char key) {
   const bool empty = state.EntryLength == 0;
-  if (!empty && !(state.EntryLength < MaxEntryCharacters && state.XRegister < EntryLimit)) return;
+  if (!empty && !(state.EntryLength < MaxEntryCharacters && state.XRegister < FixedRangeLimit)) return;
 
   const std::string text = empty ? std::string(1, key) : state.EntryBuffer + key;
   double value = 0;
@@ -272,7 +269,7 @@ void AddOrSubtractKey(CalcState& state, Operator op) {
   const std::string& buffer = state.EntryBuffer;
   if (!buffer.empty() && (buffer.back() == 'E' || buffer.back() == 'e')) {
     // The sign of an exponent; the next digit computes the value.
-    if (state.EntryLength + 1 <= MaxWithExponentSign && state.XRegister < EntryLimit) {
+    if (state.EntryLength + 1 <= MaxWithExponentSign && state.XRegister < FixedRangeLimit) {
       state.EntryBuffer += op == Operator::Add ? '+' : '-';
       ++state.EntryLength;
       state.console.MoveCursor(Layout::DisplayLine.row, Layout::EntryEndColumn + 1 - state.EntryLength);

@@ -9,6 +9,15 @@
 
 namespace quillpad {
 
+// The fixed-point range: values of up to this size, either sign, are shown
+// and typed in fixed point (ten integer digits), larger ones in exponent
+// form.
+inline constexpr double FixedRangeLimit = 9999999999.0;
+// The small end of the fixed-point range on the display line and in the
+// eight-place roundings: 0.000001 as a single, widened to
+// 9.999999974752427e-7.
+inline constexpr double FixedRangeSmall = static_cast<double>(0.000001f);
+
 // The decimal digits of a value's magnitude: digits D (1-16 of them, no
 // trailing zeros; "0" for zero) and power m, so |v| = D x 10^m.
 struct DecimalDigits {

@@ -50,11 +50,11 @@ int16_t ReadStateFile(CalcState& state) {
   while (!console.AtEndOfFile()) {
     lines.push_back(MendTapeLine(console.ReadRecord()));
     ++total;
-    if (lines.size() > static_cast<std::size_t>(StoredTapeLines)) lines.pop_front();
+    if (lines.size() > static_cast<std::size_t>(TapeFullLines)) lines.pop_front();
   }
   // The writer never stores more than 180 lines; a longer file keeps its
   // newest 179, as the tape holds at rest.
-  if (total > StoredTapeLines) lines.pop_front();
+  if (total > TapeFullLines) lines.pop_front();
 
   TapeStore& tape = state.Tape;
   int16_t count = 0;
@@ -104,7 +104,7 @@ std::vector<std::string> StateFileLines(const CalcState& state) {
   lines.push_back(TrimmedNumberText(state.MemoryRegister));
   for (int index = 1; index <= 6; ++index) lines.push_back(TrimmedNumberText(state.ConstantRegisters[index]));
   const TapeStore& tape = state.Tape;
-  for (int index = 1; index <= tape.LineCount && index <= StoredTapeLines; ++index) {
+  for (int index = 1; index <= tape.LineCount && index <= TapeFullLines; ++index) {
     lines.push_back('"' + LastCharacters(tape.Lines[index], 20) + '"');
   }
   return lines;

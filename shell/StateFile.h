@@ -11,9 +11,6 @@
 
 namespace quillpad {
 
-// The most tape lines a state file holds.
-inline constexpr int StoredTapeLines = 180;
-
 // Reads the records of the open file into the state: delay, M, constants,
 // then the tape lines (right-aligned to 20, a bare number given the blank
 // mark). A file with more than 180 tape lines keeps its newest 179. Items

@@ -16,7 +16,14 @@
 
 namespace quillpad {
 
-// The tape's lines, oldest first, in slots 1..195 (slot 0 is unused).
+// The tape's sizes. A full tape is 180 lines: the most that CALC.DAT
+// stores and an export writes. After every key the main loop keeps the
+// newest 179, and one key adds at most 15 lines before the next trim, so
+// 179 + 15 = 194 lines fit in the 195 slots.
+inline constexpr int TapeFullLines = 180;
+inline constexpr int TapeKeptLines = TapeFullLines - 1;
+
+// The tape's lines, oldest first, in slots 1..Slots (slot 0 is unused).
 struct TapeStore {
   static constexpr int Slots = 195;
   std::array<std::string, Slots + 1> Lines{};

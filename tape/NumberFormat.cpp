@@ -9,13 +9,8 @@ namespace quillpad {
 
 namespace {
 
-// Values beyond this size, either sign, are shown in exponent form.
-constexpr double FixedRangeLimit = 9999999999.0;
 // Values nearer to zero than this (but not zero) are shown in exponent form.
 constexpr double SmallValueLimit = 0.000001;
-// The display line's positive small-value limit is 0.000001 as a single,
-// widened: 9.999999974752427E-7.
-constexpr double DisplaySmallPositiveLimit = static_cast<double>(0.000001f);
 
 }  // namespace
 
@@ -32,7 +27,7 @@ std::string FormatTapeNumber(const CalcState& state, double value) {
 std::string FormatDisplayValue(CalcState& state) {
   const double a = state.Accumulator;
   const bool fixed = a == 0 || (a > -FixedRangeLimit && a < -SmallValueLimit) ||
-                     (a > DisplaySmallPositiveLimit && a < FixedRangeLimit);
+                     (a > FixedRangeSmall && a < FixedRangeLimit);
   if (!fixed) return FormatWithMask(LargeValueMask, a);
   // The rounded value is kept: every calculation after a redraw continues
   // from the Accumulator as the display shows it to 8 places.

@@ -12,8 +12,6 @@ namespace quillpad {
 
 namespace {
 
-constexpr int MaxExportLines = 180;
-
 // The last 20 characters of (20 blanks + line).
 std::string ExportLine(const std::string& line) {
   return RightAligned(line, 20);
@@ -24,7 +22,7 @@ std::string ExportLine(const std::string& line) {
 void WriteExportFile(CalcState& state, const std::string& typedName) {
   Console& console = state.console;
   console.OpenForWriting(ExportFileName(state.InstallDir, typedName));
-  for (int index = 1; index <= state.Tape.LineCount && index <= MaxExportLines; ++index) {
+  for (int index = 1; index <= state.Tape.LineCount && index <= TapeFullLines; ++index) {
     console.WriteLine(ExportLine(TapeLine(state, index)));
   }
   console.CloseFile();

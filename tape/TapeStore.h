@@ -10,8 +10,6 @@
 
 namespace quillpad {
 
-inline constexpr int TapeKeptLines = 179;
-
 // LineCount + 1; the text becomes the last line. Neither TapeViewLine nor
 // the screen changes.
 void AddTapeLine(CalcState& state, std::string_view text);
