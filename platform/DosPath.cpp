@@ -44,7 +44,7 @@ std::string MapDosPath(std::string_view dosPath, const std::string& driveRoot) {
     rest.remove_prefix(2);
   }
   bool absolute = !rest.empty() && rest.front() == '\\';
-  if (absolute && drive.empty()) drive = "C";
+  if (absolute && drive.empty()) drive.assign(1, 'C');
 
   std::vector<std::string> parts;
   std::string part;
@@ -97,13 +97,16 @@ int ErrorKindFromErrno(int error) {
   }
 }
 
+std::string FolderOfPath(const std::string& linuxPath) {
+  const std::string::size_type slash = linuxPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : linuxPath.substr(0, slash);
+}
+
 int ErrorKindForPath(int error, const std::string& linuxPath) {
   if (error == ENOENT) {
-    std::string::size_type slash = linuxPath.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : linuxPath.substr(0, slash);
-    if (folder.empty()) folder = "/";
     struct stat info {};
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ErrorKind::PathNotFound;
+    if (stat(FolderOfPath(linuxPath).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ErrorKind::PathNotFound;
   }
   return ErrorKindFromErrno(error);
 }

@@ -17,6 +17,10 @@ std::string DriveRoot();
 // names that DOS could not hold (* ? < > | " control codes, empty names).
 std::string MapDosPath(std::string_view dosPath, const std::string& driveRoot);
 
+// The folder part of a Linux path: "/a/b" gives "/a", "/a" gives "/", a
+// bare name "." (the current directory).
+std::string FolderOfPath(const std::string& linuxPath);
+
 // The ErrorKind for an errno value of a file or exec operation.
 int ErrorKindFromErrno(int error);
 // The same for an operation on linuxPath: a missing file whose folder is

@@ -29,13 +29,6 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-// The folder part of path ("/a/b" -> "/a", "/a" -> "/"); empty for a bare name.
-std::string ParentOf(const std::string& path) {
-  const std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -81,7 +74,7 @@ void MakeFolders(const std::string& folder) {
   if (mkdir(folder.c_str(), 0700) == 0) return;
   int error = errno;
   if (error == ENOENT) {
-    const std::string parent = ParentOf(folder);
+    const std::string parent = FolderOfPath(folder);
     if (!parent.empty() && parent != folder) {
       MakeFolders(parent);
       if (mkdir(folder.c_str(), 0700) == 0) return;
@@ -99,7 +92,7 @@ void PointLink(const std::string& linkPath, const std::string& target) {
   const ssize_t length = readlink(linkPath.c_str(), buffer.data(), buffer.size());
   if (length >= 0 && std::string_view(buffer.data(), static_cast<std::size_t>(length)) == target) return;
 
-  const std::string folder = ParentOf(linkPath);
+  const std::string folder = FolderOfPath(linkPath);
   std::string temporary;
   for (unsigned attempt = 0;; ++attempt) {
     temporary = TemporaryPath(linkPath, attempt);

@@ -24,14 +24,6 @@ namespace quillpad {
 
 namespace {
 
-// The folder part of a Linux path ("." when there is none).
-std::string FolderOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // Closes a descriptor when the read is over, however it ends.
 struct Descriptor {
   int fd;
@@ -151,7 +143,7 @@ std::string FinalTarget(std::string path) {
     if (n < 0) throw FailureFor(errno);
     if (static_cast<std::size_t>(n) >= link.size()) throw FailureFor(ENAMETOOLONG);  // grew meanwhile
     link.resize(static_cast<std::size_t>(n));
-    path = link.starts_with('/') ? link : FolderOf(path) + "/" + link;
+    path = link.starts_with('/') ? link : FolderOfPath(path) + "/" + link;
   }
   throw FailureFor(ELOOP);
 }
@@ -200,7 +192,7 @@ void FileBackend::BeginReplace(std::string_view dosPath) {
   if (path.back() == '/') throw Failure{ErrorKind::AccessError, "not a file"};  // a link to a folder
 
   struct stat folderInfo {};
-  if (stat(FolderOf(path).c_str(), &folderInfo) != 0) {
+  if (stat(FolderOfPath(path).c_str(), &folderInfo) != 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) throw Failure{ErrorKind::PathNotFound, "folder not found"};
     throw FailureFor(error);
@@ -255,7 +247,7 @@ void FileBackend::CommitReplace(const std::string& contents) {
   if (calls_.close(fd) != 0) fail(errno);
   if (calls_.rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
   temporary_.clear();
-  const std::string folder = FolderOf(target_);
+  const std::string folder = FolderOfPath(target_);
   AbortReplace();  // nothing is pending any more
   SyncFolder(calls_, folder);
 }

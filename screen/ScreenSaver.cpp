@@ -82,14 +82,18 @@ int IdleIntervalSeconds(float delay) {
   return seconds < 1 ? 1 : seconds;
 }
 
-void ArmIdleTimer(CalcState& state) {
+void SetUpIdleTimer(CalcState& state) {
   const int seconds = IdleIntervalSeconds(state.ScreenSaverDelay);
   if (seconds == 0) {
     DisarmIdleTimer(state);
     return;
   }
   state.console.SetInterval(seconds, [&state] { RunScreenSaver(state); });
-  state.console.TimerOn();
+}
+
+void ArmIdleTimer(CalcState& state) {
+  SetUpIdleTimer(state);
+  if (IdleIntervalSeconds(state.ScreenSaverDelay) != 0) state.console.TimerOn();
 }
 
 void DisarmIdleTimer(CalcState& state) { state.console.ClearInterval(); }

@@ -20,7 +20,10 @@ void ScreenSaverKey(CalcState& state);
 // 0 when the delay is 0 or less.
 int IdleIntervalSeconds(float delay);
 // The idle timer gets the interval of ScreenSaverDelay and RunScreenSaver as
-// its handler, then is switched on. A delay of 0 or less disarms it instead.
+// its handler, and stays as it is (on or off). A delay of 0 or less
+// disarms it instead.
+void SetUpIdleTimer(CalcState& state);
+// SetUpIdleTimer, then the timer is switched on.
 void ArmIdleTimer(CalcState& state);
 // The idle timer stops and forgets its interval and handler, so that later
 // switch-ons leave it off until ArmIdleTimer runs again.

@@ -19,15 +19,6 @@
 
 namespace quillpad {
 
-void SetUpIdleTimer(CalcState& state) {
-  const int seconds = IdleIntervalSeconds(state.ScreenSaverDelay);
-  if (seconds == 0) {
-    state.console.ClearInterval();
-    return;
-  }
-  state.console.SetInterval(seconds, [&state] { RunScreenSaver(state); });
-}
-
 namespace {
 
 // Finds InstallDir: the open of CALC.DAT goes through the directory search

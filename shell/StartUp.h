@@ -23,8 +23,4 @@ void EndAfterError(CalcState& state, int kind);
 // F1: the idle timer off, HelpRequested, SaveAndExit.
 void HelpKey(CalcState& state);
 
-// Sets the idle timer's interval and handler for the state's delay (or
-// none, IdleIntervalSeconds) without switching it on.
-void SetUpIdleTimer(CalcState& state);
-
 }  // namespace quillpad

@@ -7,6 +7,7 @@
 #include "tape/NumberFormat.h"
 #include "tape/TapeStore.h"
 #include "widgets/Colours.h"
+#include "widgets/Glyphs.h"
 #include "widgets/Layout.h"
 
 namespace quillpad {
@@ -15,9 +16,6 @@ namespace {
 
 constexpr Layout::Region Window = Layout::TapeWindow;
 
-constexpr char DoubleWall = '\xBA';   // 186
-constexpr char GaugeMarked = '\xB1';  // 177
-constexpr char GaugeEmpty = '\xB0';   // 176
 
 // The gauge row that marks t, the line just above the window's top row:
 // one row for every 30 lines, the last row for all beyond.
@@ -90,13 +88,13 @@ void DrawTapeGauge(CalcState& state, int bottomLine) {
   const Layout::Region& gauge = Layout::TapeGauge;
   const int marked = GaugeRow(bottomLine - Window.height);
   for (int row = gauge.row; row <= gauge.LastRow(); ++row) {
-    const std::string cell(1, row == marked ? GaugeMarked : GaugeEmpty);
-    Put(console, ColourRole::Keypad, row, Layout::Keypad.column, std::string{' ', DoubleWall});
+    const std::string cell(1, row == marked ? Glyph::MediumShade : Glyph::LightShade);
+    Put(console, ColourRole::Keypad, row, Layout::Keypad.column, std::string{' ', Glyph::DVertical});
     SetColours(console, ColourRole::TapeGauge);
     console.WriteText(cell);
     Put(console, row, Layout::TapeGaugeRightColumn, cell);
     SetColours(console, ColourRole::Keypad);
-    console.WriteText(std::string{DoubleWall, ' '});
+    console.WriteText(std::string{Glyph::DVertical, ' '});
   }
   // The gauge is drawn between other work (F2 clears the tape in the
   // current colours): leave the colours as they were.
