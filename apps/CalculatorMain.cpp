@@ -4,7 +4,7 @@
 
 #include "platform/CalcFolder.h"
 #include "platform/CupsPrinter.h"
-#include "shell/StartUp.h"
+#include "calculator/StartUp.h"
 #include "terminal/TerminalConsole.h"
 
 int main() {

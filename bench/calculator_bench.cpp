@@ -10,9 +10,9 @@
 #include <string>
 
 #include "screen/MainScreen.h"
-#include "shell/MainLoop.h"
-#include "shell/StartUp.h"
-#include "shell/StateFile.h"
+#include "calculator/MainLoop.h"
+#include "calculator/StartUp.h"
+#include "calculator/StateFile.h"
 #include "tape/TapeWindow.h"
 #include "tests/support/VirtualConsole.h"
 

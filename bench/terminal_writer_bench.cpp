@@ -11,8 +11,8 @@
 #include <string>
 
 #include "screen/MainScreen.h"
-#include "shell/MainLoop.h"
-#include "shell/StartUp.h"
+#include "calculator/MainLoop.h"
+#include "calculator/StartUp.h"
 #include "terminal/TerminalWriter.h"
 #include "tests/support/VirtualConsole.h"
 

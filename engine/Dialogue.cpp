@@ -8,7 +8,7 @@
 
 #include "engine/Entry.h"
 #include "numbers/NumberText.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tape/TapeWindow.h"
 #include "widgets/Colours.h"
 #include "widgets/Layout.h"
@@ -112,7 +112,7 @@ bool PromptStep(CalcState& state, std::string_view label) {
     ShowDateTime(console);
     if (state.LastKey == CancelKey) cancelRequested = true;
     // With the terminal gone every poll answers Esc: no Enter will come.
-    if (console.HangupRequested()) {
+    if (console.EndRequested()) {
       cancelRequested = true;
       break;
     }

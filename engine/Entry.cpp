@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "numbers/NumberText.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tape/TapeWindow.h"
 #include "widgets/Colours.h"
 #include "widgets/Layout.h"
@@ -222,6 +222,12 @@ std::string ShortNumberText(double v) {
   }
   return exponent.text;
 }
+
+void ShowEntryAsTyped(CalcState& state) {
+  Put(state.console, Layout::DisplayValue, RightAligned17(state.EntryBuffer) + "  ");
+}
+
+void TakeDisplay(CalcState& state) { state.XRegister = state.Accumulator; }
 
 void EchoEntry(CalcState& state) {
   state.console.MoveCursor(Layout::DisplayLine.row, Layout::EntryEndColumn + 1 - state.EntryLength);

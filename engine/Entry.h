@@ -43,5 +43,10 @@ void ReportDivisionByZero(CalcState& state);
 // Writes the entry on the display line so that it ends in the value's last
 // column, then PendingOp.
 void EchoEntry(CalcState& state);
+// The entry right-aligned in the display line's value, then two blanks.
+void ShowEntryAsTyped(CalcState& state);
+// A key right after a result works on that result: XRegister takes the
+// Accumulator.
+void TakeDisplay(CalcState& state);
 
 }  // namespace quillpad

@@ -8,7 +8,7 @@
 
 #include "engine/Entry.h"
 #include "numbers/NumberText.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tape/TapeWindow.h"
 
 namespace quillpad {

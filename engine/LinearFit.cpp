@@ -5,7 +5,7 @@
 
 #include "engine/Dialogue.h"
 #include "engine/Entry.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 
 namespace quillpad {
 

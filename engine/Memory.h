@@ -1,5 +1,5 @@
-// The memory register M and the quick keys: store, recall, exchange, change
-// sign, reciprocal, square, the power key and pi.
+// The memory register M: store, recall and exchange, and the recall of a
+// value into the display that the constant registers share.
 #pragma once
 
 #include "state/CalcState.h"
@@ -12,10 +12,5 @@ void RecallMemory(CalcState& state);        // "R", "r"
 // eight-place rounding), as R does with M and Ctrl+F1..F6 with a constant.
 void RecallValue(CalcState& state, double value);
 void ExchangeWithMemory(CalcState& state);  // Shift+F2
-void ChangeSign(CalcState& state);          // F4
-void ReciprocalKey(CalcState& state);       // Shift+F4
-void SquareKey(CalcState& state);           // Shift+F5
-void PowerKey(CalcState& state);            // Shift+F6
-void PiKey(CalcState& state);               // Shift+F10
 
 }  // namespace quillpad

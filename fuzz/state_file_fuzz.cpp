@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/StartUp.h"
-#include "shell/StateFile.h"
+#include "calculator/StartUp.h"
+#include "calculator/StateFile.h"
 #include "tests/support/VirtualConsole.h"
 
 namespace {

@@ -177,7 +177,7 @@ void ShowHelpPage(Console& console, HelpViewerState& state) {
 void StartCalculator(Console& console, HelpViewerState& state) {
   // A terminal that went away answers Esc: end quietly instead of starting
   // the calculator on a terminal that nobody sees.
-  if (console.HangupRequested()) throw ProgramExit{};
+  if (console.EndRequested()) throw ProgramExit{};
   SetColours(console, ColourRole::PlainText);
   // A failure of another kind gets one more start from the same directory;
   // a second one ends the help viewer with a plain message.

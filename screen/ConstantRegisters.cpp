@@ -45,7 +45,7 @@ void EditConstantRegisters(CalcState& state) {
     const int16_t edited = current;
     std::string text = TrimmedNumberText(state.ConstantRegisters[edited]);
     if (text.size() > FieldWidth) spilled = true;
-    exit = FieldEditor(console, Layout::Region{FieldRow(current), FieldColumn, FieldWidth}, FieldKind::Numeric, current,
+    exit = EditField(console, Layout::Region{FieldRow(current), FieldColumn, FieldWidth}, FieldKind::Numeric, current,
                        text);
 
     Blank(console, ColourRole::RegisterValue, Layout::Region{FieldRow(edited), FieldColumn, FieldWidth});

@@ -142,7 +142,7 @@ void EditSaverDelay(CalcState& state) {
   FieldKind kind = FieldKind::Numeric;
   for (;;) {
     std::string text = TrimmedNumberText(static_cast<double>(state.ScreenSaverDelay), 7);
-    const FieldExit exit = FieldEditor(console, field, kind, fieldIndex, text);
+    const FieldExit exit = EditField(console, field, kind, fieldIndex, text);
     // F2 takes the value and edits it again, then taking any character.
     kind = FieldKind::General;
     Blank(console, ColourRole::LeftField, field);

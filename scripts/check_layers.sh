@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a header from a folder above it. The layers,
 # bottom to top; a folder may include its own headers and those of the
-# folders below it (shell and help stand side by side and include neither
+# folders below it (calculator and help stand side by side and include neither
 # the other).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 declare -A level=(
   [platform]=0 [terminal]=1 [numbers]=2 [state]=3 [widgets]=4
-  [tape]=5 [engine]=6 [screen]=7 [shell]=8 [help]=8 [apps]=9
+  [tape]=5 [engine]=6 [screen]=7 [calculator]=8 [help]=8 [apps]=9
 )
 status=0
 for folder in "${!level[@]}"; do

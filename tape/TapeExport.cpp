@@ -2,7 +2,7 @@
 // rule and the writing of the file through the error handler.
 #include "tape/TapeExport.h"
 
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tape/TapeWindow.h"
 #include "widgets/FieldEditor.h"
 #include "widgets/Colours.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tape/TapeWindow.h"
 #include "widgets/FieldEditor.h"
 #include "widgets/Colours.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "numbers/NumberText.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 
 namespace quillpad {
 

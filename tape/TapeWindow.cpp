@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tape/NumberFormat.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "widgets/Colours.h"
 #include "widgets/Glyphs.h"
 #include "widgets/Layout.h"

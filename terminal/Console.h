@@ -46,7 +46,7 @@ class Console {
   virtual void WaitForInput(double maxSeconds = -1) = 0;
   // True once the terminal went away or the program was asked to end
   // (SIGHUP, SIGTERM); PollKey then answers Esc.
-  virtual bool HangupRequested() const { return false; }
+  virtual bool EndRequested() const { return false; }
   // The number of the signal that asked the program to end, or 0.
   virtual int EndSignal() const { return 0; }
 

@@ -1,5 +1,6 @@
 // The curses side of key input: which key each curses key code stands for.
-// Besides the terminal console, the only file that includes curses.
+// Besides the terminal console and the terminal writer, the only file that
+// includes curses.
 #include "terminal/CursesKeys.h"
 
 #include <curses.h>

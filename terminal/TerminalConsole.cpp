@@ -475,7 +475,7 @@ void TerminalConsole::WaitForInput(double maxSeconds) {
   }
 }
 
-bool TerminalConsole::HangupRequested() const { return EndRequested(); }
+bool TerminalConsole::EndRequested() const { return EndRequested(); }
 
 int TerminalConsole::EndSignal() const { return EndSignalNumber(); }
 

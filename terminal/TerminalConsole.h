@@ -47,7 +47,7 @@ class TerminalConsole : public Console {
   void WaitForInput(double maxSeconds = -1) override;
   // True once a signal asked the program to end (SIGHUP, SIGTERM, SIGINT,
   // SIGQUIT, SIGUSR1, the real-time signals, ...) or the terminal went away.
-  bool HangupRequested() const override;
+  bool EndRequested() const override;
   // That signal's number; SIGHUP when the terminal went away; else 0.
   int EndSignal() const override;
 

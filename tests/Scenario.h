@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "screen/MainScreen.h"
-#include "shell/ErrorRecovery.h"
-#include "shell/KeyDispatcher.h"
+#include "calculator/ErrorHandler.h"
+#include "calculator/KeyTable.h"
 #include "state/CalcState.h"
 #include "tests/support/VirtualConsole.h"
 #include "widgets/Layout.h"
@@ -92,7 +92,7 @@ struct Scenario {
   // through the key dispatcher; returns the whole tape.
   std::vector<std::string> Keys(std::string_view script) {
     vc.Type(script);
-    while (vc.PendingKeys() > 0) KeyDispatcher(s, vc.PollKey());
+    while (vc.PendingKeys() > 0) DispatchKey(s, vc.PollKey());
     return Tape();
   }
 

@@ -8,7 +8,7 @@
 #include "screen/DecimalSelector.h"
 #include "screen/MainScreen.h"
 #include "state/CalcState.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"
 #include "widgets/Layout.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ScreenGolden.h"
-#include "shell/MainLoop.h"
-#include "shell/StartUp.h"
+#include "calculator/MainLoop.h"
+#include "calculator/StartUp.h"
 #include "tests/support/VirtualConsole.h"
 
 namespace quillpad {

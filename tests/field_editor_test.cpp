@@ -21,7 +21,7 @@ class FieldEditorTest : public ::testing::Test {
   bool Edit(const char* keys) {
     vc.Type(keys);
     try {
-      result = FieldEditor(vc, Field(), kind, index, text);
+      result = EditField(vc, Field(), kind, index, text);
       return true;
     } catch (const ScriptEnded&) {
       return false;

@@ -394,7 +394,7 @@ class FlakyStartConsole : public VirtualConsole {
     }
     VirtualConsole::StartProgram(dosPath);
   }
-  bool HangupRequested() const override { return hangup; }
+  bool EndRequested() const override { return hangup; }
 
   int failures = 0;
   int kind = ErrorKind::PermissionDenied;

@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "shell/MainLoop.h"
-#include "shell/StartUp.h"
-#include "shell/StateFile.h"
-#include "tape/TapeStore.h"
+#include "calculator/MainLoop.h"
+#include "calculator/StartUp.h"
+#include "calculator/StateFile.h"
+#include "tape/TapeLines.h"
 #include "tests/support/VirtualConsole.h"
 
 namespace quillpad {

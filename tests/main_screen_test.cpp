@@ -8,9 +8,9 @@
 #include "Scenario.h"
 #include "ScreenGolden.h"
 #include "screen/MainScreen.h"
-#include "shell/StartUp.h"
+#include "calculator/StartUp.h"
 #include "state/CalcState.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tests/support/VirtualConsole.h"
 #include "widgets/Layout.h"
 

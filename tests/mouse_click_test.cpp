@@ -12,8 +12,8 @@
 #include "help/HelpViewer.h"
 #include "platform/Failure.h"
 #include "screen/ScreenKeys.h"
-#include "shell/KeyDispatcher.h"
-#include "tape/TapeStore.h"
+#include "calculator/KeyTable.h"
+#include "tape/TapeLines.h"
 #include "tests/Scenario.h"
 #include "tests/ScreenGolden.h"
 #include "widgets/Glyphs.h"
@@ -112,7 +112,7 @@ struct Working : Scenario {
   // for keys end with the scenario.
   Outcome Press(const KeyCode& key) {
     try {
-      KeyDispatcher(s, key);
+      DispatchKey(s, key);
     } catch (const ScriptEnded&) {
     } catch (const ProgramExit&) {
     }

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/MainLoop.h"
-#include "shell/Recovery.h"
-#include "shell/StartUp.h"
+#include "calculator/MainLoop.h"
+#include "calculator/RecoveryFile.h"
+#include "calculator/StartUp.h"
 #include "tests/support/VirtualConsole.h"
 
 namespace quillpad {

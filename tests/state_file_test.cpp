@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "shell/ErrorRecovery.h"
-#include "shell/StateFile.h"
+#include "calculator/ErrorHandler.h"
+#include "calculator/StateFile.h"
 #include "tests/support/VirtualConsole.h"
 
 namespace quillpad {

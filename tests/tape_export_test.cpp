@@ -8,7 +8,7 @@
 
 #include "platform/Failure.h"
 #include "tape/TapeExport.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tests/Scenario.h"
 #include "widgets/Layout.h"
 

@@ -11,10 +11,10 @@
 #include "platform/Failure.h"
 #include "screen/DecimalSelector.h"
 #include "screen/MainScreen.h"
-#include "shell/ErrorRecovery.h"
+#include "calculator/ErrorHandler.h"
 #include "state/CalcState.h"
 #include "tape/TapePrint.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tests/support/VirtualConsole.h"
 
 namespace quillpad {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "state/CalcState.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"
 #include "widgets/Layout.h"

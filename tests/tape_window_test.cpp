@@ -7,7 +7,7 @@
 
 #include "screen/DecimalSelector.h"
 #include "state/CalcState.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tape/TapeWindow.h"
 #include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"

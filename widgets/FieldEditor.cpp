@@ -144,7 +144,7 @@ struct Field {
 
 }  // namespace
 
-FieldExit FieldEditor(Console& console, const Layout::Region& place, FieldKind kind, int16_t& fieldIndex,
+FieldExit EditField(Console& console, const Layout::Region& place, FieldKind kind, int16_t& fieldIndex,
                       std::string& text) {
   Field field{console, place.row, place.column, place.width, text};
   if (kind == FieldKind::Numeric) {
@@ -181,7 +181,7 @@ FieldExit FieldEditor(Console& console, const Layout::Region& place, FieldKind k
 FieldExit EditDisplayLineField(Console& console, std::string& text) {
   int16_t fieldIndex = 1;
   text.clear();
-  return FieldEditor(console, Layout::DisplayValue, FieldKind::General, fieldIndex, text);
+  return EditField(console, Layout::DisplayValue, FieldKind::General, fieldIndex, text);
 }
 
 }  // namespace quillpad

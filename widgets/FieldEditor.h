@@ -32,7 +32,7 @@ enum class FieldExit {
 // waits; hides the cursor at Layout::Home when it returns. A key typed
 // after the one that leaves the field stays waiting for whoever reads next.
 // The field is the first row of place.
-FieldExit FieldEditor(Console& console, const Layout::Region& place, FieldKind kind, int16_t& fieldIndex,
+FieldExit EditField(Console& console, const Layout::Region& place, FieldKind kind, int16_t& fieldIndex,
                       std::string& text);
 
 // A general field over the display line's value (Layout::DisplayValue),

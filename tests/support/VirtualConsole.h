@@ -94,7 +94,7 @@ class VirtualConsole : public Console {
 
   // --- Console ---
   void Beep() override { ++beeps_; }
-  bool HangupRequested() const override { return hungUp_; }
+  bool EndRequested() const override { return hungUp_; }
   int EndSignal() const override { return endSignal_; }
   KeyCode PollKey() override;
   void WaitForInput(double maxSeconds = -1) override;

@@ -1,12 +1,12 @@
 // Reading and writing CALC.DAT.
-#include "shell/StateFile.h"
+#include "calculator/StateFile.h"
 
 #include <cfloat>
 #include <deque>
 #include <vector>
 
 #include "numbers/NumberText.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 
 namespace quillpad {
 

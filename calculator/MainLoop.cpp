@@ -1,12 +1,12 @@
 // The main loop. It never spins: after a pass without a key it sleeps until
 // a key, the next second of the clock, the idle timer's deadline or the
 // time the recovery file falls due.
-#include "shell/MainLoop.h"
+#include "calculator/MainLoop.h"
 
-#include "shell/KeyDispatcher.h"
-#include "shell/Recovery.h"
-#include "shell/StartUp.h"
-#include "tape/TapeStore.h"
+#include "calculator/KeyTable.h"
+#include "calculator/RecoveryFile.h"
+#include "calculator/StartUp.h"
+#include "tape/TapeLines.h"
 #include "widgets/DateTime.h"
 
 namespace quillpad {
@@ -24,14 +24,14 @@ bool MainLoopPass(CalcState& state) {
   }
   TrimTape(state);
   if (state.LastKey == KeyCode::Char(Key::Esc)) SaveAndExit(state);
-  KeyDispatcher(state, KeyCode(state.LastKey));
+  DispatchKey(state, KeyCode(state.LastKey));
   KeepRecoveryFile(state, !gotKey);
   return gotKey;
 }
 
 void MainLoop(CalcState& state) {
   // The (empty) last key is dispatched once before the first pass.
-  KeyDispatcher(state, KeyCode(state.LastKey));
+  DispatchKey(state, KeyCode(state.LastKey));
   for (;;) {
     if (!MainLoopPass(state)) state.console.WaitForInput(RecoveryWaitSeconds(state));
   }

@@ -1,10 +1,10 @@
 // The recovery file: a header line naming the process that wrote it, then
 // exactly the lines CALC.DAT would hold.
-#include "shell/Recovery.h"
+#include "calculator/RecoveryFile.h"
 
 #include <cstdlib>
 
-#include "shell/StateFile.h"
+#include "calculator/StateFile.h"
 
 namespace quillpad {
 

@@ -1,9 +1,9 @@
 // The central error handler and the printer dialog.
-#include "shell/ErrorRecovery.h"
+#include "calculator/ErrorHandler.h"
 
 #include "engine/Entry.h"
 #include "screen/MainScreen.h"
-#include "shell/StartUp.h"
+#include "calculator/StartUp.h"
 #include "state/DirectorySearch.h"
 #include "widgets/DateTime.h"
 #include "widgets/DialogBox.h"

@@ -1,8 +1,8 @@
 // The save-failure box and the notice of an unreadable CALC.DAT.
-#include "shell/FileTrouble.h"
+#include "calculator/FileTrouble.h"
 
 #include "screen/MainScreen.h"
-#include "shell/ErrorRecovery.h"
+#include "calculator/ErrorHandler.h"
 #include "widgets/Colours.h"
 #include "widgets/DialogBox.h"
 #include "widgets/Layout.h"

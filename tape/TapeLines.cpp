@@ -1,6 +1,6 @@
 // The tape store: adding, replacing, clearing and trimming tape lines, and
 // the classification of a line into text or number, its value and its mark.
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 
 #include <utility>
 

@@ -11,7 +11,7 @@ namespace quillpad {
 // (and the empty key) does nothing. Esc is the main loop's, not the table's.
 // A mouse key stands for the key that the clicked place of the main screen
 // shows (or the wheel's Up and Down) and runs that key's entry.
-void KeyDispatcher(CalcState& state, const KeyCode& key);
+void DispatchKey(CalcState& state, const KeyCode& key);
 
 // True when the key table has an entry for key.
 bool InKeyTable(const KeyCode& key);

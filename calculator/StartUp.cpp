@@ -1,5 +1,5 @@
 // Start-up, saving and ending, and the hand-off to the help viewer.
-#include "shell/StartUp.h"
+#include "calculator/StartUp.h"
 
 #include <string>
 
@@ -8,12 +8,12 @@
 #include "screen/DecimalSelector.h"
 #include "screen/MainScreen.h"
 #include "screen/ScreenSaver.h"
-#include "shell/ErrorRecovery.h"
-#include "shell/FileTrouble.h"
-#include "shell/MainLoop.h"
-#include "shell/Recovery.h"
-#include "shell/StateFile.h"
-#include "tape/TapeStore.h"
+#include "calculator/ErrorHandler.h"
+#include "calculator/FileTrouble.h"
+#include "calculator/MainLoop.h"
+#include "calculator/RecoveryFile.h"
+#include "calculator/StateFile.h"
+#include "tape/TapeLines.h"
 #include "widgets/Colours.h"
 #include "widgets/Layout.h"
 

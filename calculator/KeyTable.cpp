@@ -1,7 +1,7 @@
 // The key table, in the order in which keys are compared. A mouse key goes
 // through the same table as the key that the clicked place of the screen
 // shows.
-#include "shell/KeyDispatcher.h"
+#include "calculator/KeyTable.h"
 
 #include <functional>
 #include <vector>
@@ -11,15 +11,16 @@
 #include "engine/LinearFit.h"
 #include "engine/Loan.h"
 #include "engine/Memory.h"
+#include "engine/QuickKeys.h"
 #include "screen/ConstantRegisters.h"
 #include "screen/DecimalSelector.h"
 #include "screen/ScreenKeys.h"
 #include "screen/ScreenSaver.h"
-#include "shell/StartUp.h"
+#include "calculator/StartUp.h"
 #include "tape/TapeExport.h"
 #include "tape/TapeMessage.h"
 #include "tape/TapePrint.h"
-#include "tape/TapeStore.h"
+#include "tape/TapeLines.h"
 #include "tape/TapeWindow.h"
 
 namespace quillpad {
@@ -123,7 +124,7 @@ const KeyTableEntry* EntryFor(const KeyCode& key) {
 
 }  // namespace
 
-void KeyDispatcher(CalcState& state, const KeyCode& key) {
+void DispatchKey(CalcState& state, const KeyCode& key) {
   const KeyCode shown = key.IsMouse() ? KeyOfMouse(key.Mouse()) : key;
   if (const KeyTableEntry* entry = EntryFor(shown)) entry->handler(state, shown);
 }

@@ -1,4 +1,4 @@
-// The tape store and its line layout: adding, replacing, clearing and
+// The tape's lines and their layout: adding, replacing, clearing and
 // trimming lines, and the one classification of a line (text or number,
 // its value and its mark) that every consumer uses.
 #pragma once
