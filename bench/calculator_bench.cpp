@@ -33,7 +33,7 @@ void BM_PrepareCalculatorFromInMemoryFullTape(benchmark::State& run) {
   for (auto _ : run) {
     VirtualConsole vc;
     vc.AddFile("C:\\CALC\\CALC.DAT", file);
-    CalcState state{vc};
+    CalcState state{vc, vc.Services()};
     PrepareCalculator(state);
     benchmark::DoNotOptimize(state.Tape.LineCount);
   }
@@ -43,7 +43,7 @@ BENCHMARK(BM_PrepareCalculatorFromInMemoryFullTape);
 void BM_RedrawTapeIntoScreenBuffer(benchmark::State& run) {
   VirtualConsole vc;
   vc.AddFile("C:\\CALC\\CALC.DAT", FullCalcDat());
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
   PrepareCalculator(state);
   for (auto _ : run) RedrawTape(state, state.Tape.LineCount);
 }
@@ -52,7 +52,7 @@ BENCHMARK(BM_RedrawTapeIntoScreenBuffer);
 void BM_DrawMainScreenIntoScreenBuffer(benchmark::State& run) {
   VirtualConsole vc;
   vc.AddFile("C:\\CALC\\CALC.DAT", FullCalcDat());
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
   PrepareCalculator(state);
   for (auto _ : run) DrawMainScreen(state);
 }
@@ -61,7 +61,7 @@ BENCHMARK(BM_DrawMainScreenIntoScreenBuffer);
 void BM_KeysThroughInMemoryConsole(benchmark::State& run) {
   VirtualConsole vc;
   vc.AddFile("C:\\CALC\\CALC.DAT", FullCalcDat());
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
   PrepareCalculator(state);
   for (auto _ : run) {
     vc.Type("1 2 . 5 + 3 Enter");

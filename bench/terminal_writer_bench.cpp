@@ -32,7 +32,7 @@ TerminalCapabilities Xterm() {
 // main screen drawn, and a writer that has sent that screen once.
 struct DrawnCalculator {
   VirtualConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
   TerminalWriter writer{Xterm()};
 
   DrawnCalculator() {

@@ -47,7 +47,7 @@ bool WriteRecoveryFile(CalcState& state, const std::vector<std::string>& lines) 
   if (lines == keeping.Written) return keeping.RecoveryFileWritten;
   std::vector<std::string> file;
   file.reserve(lines.size() + 1);
-  file.push_back(HeaderWord + std::to_string(state.console.ProcessId()));
+  file.push_back(HeaderWord + std::to_string(state.platform.processes.ProcessId()));
   file.insert(file.end(), lines.begin(), lines.end());
   if (!WriteStateFile(state, RecoveryPath(state), PassOver, file)) return false;
   keeping.Written = lines;
@@ -56,13 +56,13 @@ bool WriteRecoveryFile(CalcState& state, const std::vector<std::string>& lines) 
 }
 
 void RemoveRecoveryFile(CalcState& state) {
-  RunStep(PassOver, [&] { state.console.DeleteFile(RecoveryPath(state)); });
+  RunStep(PassOver, [&] { state.platform.files.DeleteFile(RecoveryPath(state)); });
   state.Keeping.RecoveryFileWritten = false;
 }
 
 bool RecoverState(CalcState& state) {
   Console& console = state.console;
-  CalcState recovered{console};
+  CalcState recovered{console, state.platform};
   recovered.ErrorHandler = state.ErrorHandler;
   Failure failure{0};
   std::string header;
@@ -71,7 +71,7 @@ bool RecoverState(CalcState& state) {
   // A recovery file of a calculator that still runs is not taken. This
   // program's own number is that of a run that is over: the hand-off keeps
   // the process number, and the tape lock keeps any other run out.
-  if (writer != console.ProcessId() && !console.ProcessGone(writer)) return false;
+  if (writer != state.platform.processes.ProcessId() && !state.platform.processes.ProcessGone(writer)) return false;
   TakeStoredState(state, recovered);
   return true;
 }

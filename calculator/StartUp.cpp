@@ -25,21 +25,21 @@ namespace {
 // until it succeeds or the search ends the program. A file that is there
 // but cannot be read ends the search where it is; its failure is returned.
 Failure FindStateFile(CalcState& state) {
-  Console& console = state.console;
+  TextFiles& files = state.platform.files;
   Failure unreadable{0};
   const FailureHandlerFn finding = [&](const Failure& failure) {
     if (ClassOf(failure.kind) == ErrorClass::FileLocation) return state.ErrorHandler(failure.kind);
     unreadable = failure;
     return StepAnswer::Skip;
   };
-  RunStep(finding, [&] { console.OpenForReading(state.InstallDir + StateFileName); });
-  console.AbandonFile();
+  RunStep(finding, [&] { files.OpenForReading(state.InstallDir + StateFileName); });
+  files.AbandonFile();
   return unreadable;
 }
 
 // One calculator a tape: a second one says who has it and ends.
 void TakeTapeLock(CalcState& state) {
-  const TapeLock lock = state.console.LockTape(state.InstallDir);
+  const TapeLock lock = state.platform.processes.LockTape(state.InstallDir);
   if (lock.state != TapeLock::State::InUse) return;
   const std::string holder = lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : "";
   throw ProgramExit{"The tape " + state.InstallDir + StateFileName + " is in use by another QUILLPAD" + holder +
@@ -83,7 +83,7 @@ void PrepareCalculator(CalcState& state) {
 
   const Failure unreadable = FindStateFile(state);
   TakeTapeLock(state);
-  console.RemoveStaleTemporaries(state.InstallDir);
+  state.platform.files.RemoveStaleTemporaries(state.InstallDir);
   ReadStateFileOrSaySo(state, unreadable);
   const bool recovered = RecoverState(state);
 
@@ -127,8 +127,8 @@ void PrepareCalculator(CalcState& state) {
   console.TimerOn();
 }
 
-void StartUp(Console& console) {
-  CalcState state{console};
+void StartUp(Console& console, const Platform& platform) {
+  CalcState state{console, platform};
   PrepareCalculator(state);
   MainLoop(state);
 }
@@ -166,20 +166,20 @@ void SaveAndExit(CalcState& state) {
   SetColours(console, ColourRole::PlainText);
   console.ClearScreen();
   if (state.HelpRequested) {
-    RunStep(state, [&] { console.StartProgram(state.InstallDir + HelpProgramName); });
+    RunStep(state, [&] { state.platform.programs.StartProgram(state.InstallDir + HelpProgramName); });
   }
   throw ProgramExit{};
 }
 
 void EndAfterError(CalcState& state, int kind) {
   Console& console = state.console;
-  console.AbandonFile();
+  state.platform.files.AbandonFile();
   // CALC.DAT is not written after an error; the recovery file keeps the
   // run's work for the next start, as after a crash.
   WriteRecoveryFile(state, StateFileLines(state));
   SetColours(console, ColourRole::PlainText);
   console.ClearScreen();
-  if (state.HelpRequested) console.StartProgram(state.InstallDir + HelpProgramName);
+  if (state.HelpRequested) state.platform.programs.StartProgram(state.InstallDir + HelpProgramName);
   throw ProgramExit{"QUILLPAD ended after error " + std::to_string(kind) + "; " + state.InstallDir + StateFileName +
                         " was left as it was when this session started." + KeptNote(state),
                     1};

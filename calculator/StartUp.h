@@ -11,7 +11,7 @@ namespace quillpad {
 // Runs the whole calculator: finds InstallDir, loads CALC.DAT, draws the
 // main screen and runs the main loop. Ends only by throwing ProgramExit (or
 // by the hand-off, which replaces the program).
-void StartUp(Console& console);
+void StartUp(Console& console, const Platform& platform);
 // The steps of start-up up to the first dispatch, on a given state.
 void PrepareCalculator(CalcState& state);
 

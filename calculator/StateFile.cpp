@@ -29,17 +29,17 @@ std::string MendTapeLine(const std::string& text) {
 }
 
 int16_t ReadStateFile(CalcState& state) {
-  Console& console = state.console;
+  TextFiles& files = state.platform.files;
   // A number that is beyond the double range is reported as an overflow;
   // outside a chain the handler skips it and the item keeps its value. The
   // record is read first, so that a failed read is not taken for a number.
   auto readNumber = [&](auto assign) {
-    const std::string text = console.ReadRecord();
+    const std::string text = files.ReadRecord();
     RunStep(state, [&] { assign(TextToNumber(text)); });
   };
-  if (!console.AtEndOfFile()) readNumber([&](double v) { state.ScreenSaverDelay = ToSingle(v); });
-  if (!console.AtEndOfFile()) readNumber([&](double v) { state.MemoryRegister = v; });
-  for (int index = 1; index <= 6 && !console.AtEndOfFile(); ++index) {
+  if (!files.AtEndOfFile()) readNumber([&](double v) { state.ScreenSaverDelay = ToSingle(v); });
+  if (!files.AtEndOfFile()) readNumber([&](double v) { state.MemoryRegister = v; });
+  for (int index = 1; index <= 6 && !files.AtEndOfFile(); ++index) {
     readNumber([&](double v) { state.ConstantRegisters[index] = v; });
   }
 
@@ -47,8 +47,8 @@ int16_t ReadStateFile(CalcState& state) {
   // so a file of any size reads in bounded memory.
   std::deque<std::string> lines;
   long total = 0;
-  while (!console.AtEndOfFile()) {
-    lines.push_back(MendTapeLine(console.ReadRecord()));
+  while (!files.AtEndOfFile()) {
+    lines.push_back(MendTapeLine(files.ReadRecord()));
     ++total;
     if (lines.size() > static_cast<std::size_t>(TapeFullLines)) lines.pop_front();
   }
@@ -65,24 +65,24 @@ int16_t ReadStateFile(CalcState& state) {
 
 bool LoadStateFile(CalcState& state, const std::string& dosPath, Failure& failure, std::string_view header,
                    std::string* headerRead) {
-  Console& console = state.console;
-  CalcState loaded{console};
+  TextFiles& files = state.platform.files;
+  CalcState loaded{state.console, state.platform};
   loaded.ErrorHandler = state.ErrorHandler;
   try {
-    console.OpenForReading(dosPath);
+    files.OpenForReading(dosPath);
     if (!header.empty()) {
-      const std::string first = console.AtEndOfFile() ? std::string() : console.ReadRecord();
+      const std::string first = files.AtEndOfFile() ? std::string() : files.ReadRecord();
       if (headerRead != nullptr) *headerRead = first;
       if (first.rfind(header, 0) != 0) {
-        console.AbandonFile();
+        files.AbandonFile();
         failure = Failure{ErrorKind::AccessError, "not a file of this program"};
         return false;
       }
     }
     ReadStateFile(loaded);
-    console.CloseFile();
+    files.CloseFile();
   } catch (const Failure& failed) {
-    console.AbandonFile();
+    files.AbandonFile();
     failure = failed;
     return false;
   }
@@ -112,14 +112,14 @@ std::vector<std::string> StateFileLines(const CalcState& state) {
 
 bool WriteStateFile(CalcState& state, const std::string& dosPath, const FailureHandlerFn& handler,
                     const std::vector<std::string>& lines) {
-  Console& console = state.console;
+  TextFiles& files = state.platform.files;
   // Open, records and close are one step: a retry writes the whole file anew.
   const bool written = RunStep(handler, [&] {
-    console.OpenForWriting(dosPath);
-    for (const std::string& line : lines) console.WriteLine(line);
-    console.CloseFile();
+    files.OpenForWriting(dosPath);
+    for (const std::string& line : lines) files.WriteLine(line);
+    files.CloseFile();
   });
-  if (!written) console.AbandonFile();
+  if (!written) files.AbandonFile();
   return written;
 }
 

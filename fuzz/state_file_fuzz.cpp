@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quillpad;
   VirtualConsole vc;
   vc.AddFile("C:\\CALC\\CALC.DAT", std::string(reinterpret_cast<const char*>(data), size));
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
   try {
     PrepareCalculator(state);
   } catch (const ProgramExit&) {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SaveAndExit(state);
   } catch (const ProgramExit&) {
   }
-  CalcState again{vc};
+  CalcState again{vc, vc.Services()};
   PrepareCalculator(again);
   Check(again.Tape.LineCount == state.Tape.LineCount);
   for (int i = 1; i <= state.Tape.LineCount; ++i) Check(again.Tape.Lines[i] == state.Tape.Lines[i]);
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ProgramExit&) {
   }
   const std::string first = vc.FileContents("C:\\CALC\\CALC.DAT");
-  CalcState third{vc};
+  CalcState third{vc, vc.Services()};
   PrepareCalculator(third);
   try {
     SaveAndExit(third);

@@ -161,11 +161,11 @@ void DrawHelpPage(Console& console, int topic) {
   }
 }
 
-void ShowHelpPage(Console& console, HelpViewerState& state) {
+void ShowHelpPage(Console& console, ProgramStarter& programs, HelpViewerState& state) {
   DrawHelpPage(console, state.SelectedTopic);
   for (;;) {
     KeyCode key = PollAndShowDateTime(console);
-    if (IsChar(key, Key::Esc)) StartCalculator(console, state);
+    if (IsChar(key, Key::Esc)) StartCalculator(console, programs, state);
     // A click anywhere on the page goes back to the index, as Enter does.
     if (IsChar(key, Key::Enter) || IsPress(key)) {
       DrawHelpIndex(console, state);
@@ -174,7 +174,7 @@ void ShowHelpPage(Console& console, HelpViewerState& state) {
   }
 }
 
-void StartCalculator(Console& console, HelpViewerState& state) {
+void StartCalculator(Console& console, ProgramStarter& programs, HelpViewerState& state) {
   // A terminal that went away answers Esc: end quietly instead of starting
   // the calculator on a terminal that nobody sees.
   if (console.EndRequested()) throw ProgramExit{};
@@ -192,13 +192,13 @@ void StartCalculator(Console& console, HelpViewerState& state) {
     EndWithMessage(console, "Can not start " + state.InstallDir + CalculatorProgramFile + " (error " +
                                 std::to_string(kind) + ").");
   };
-  RunStep(handler, [&] { console.StartProgram(state.InstallDir + CalculatorProgramFile); });
+  RunStep(handler, [&] { programs.StartProgram(state.InstallDir + CalculatorProgramFile); });
   // StartProgram only comes back by throwing; should a console return, the
   // help viewer still ends here.
   throw ProgramExit{};
 }
 
-void RunHelpViewer(Console& console) {
+void RunHelpViewer(Console& console, ProgramStarter& programs) {
   HelpViewerState state;
   DrawStatusBar(console);
   DrawHelpIndex(console, state);
@@ -206,8 +206,8 @@ void RunHelpViewer(Console& console) {
     MoveSelection(console, state, state.LastKey);
     state.LastKey = PollAndShowDateTime(console);
     if (state.LastKey.IsMouse()) state.LastKey = KeyOfIndexClick(console, state, state.LastKey);
-    if (IsChar(state.LastKey, Key::Esc)) StartCalculator(console, state);
-    if (IsChar(state.LastKey, Key::Enter)) ShowHelpPage(console, state);
+    if (IsChar(state.LastKey, Key::Esc)) StartCalculator(console, programs, state);
+    if (IsChar(state.LastKey, Key::Enter)) ShowHelpPage(console, programs, state);
   }
 }
 

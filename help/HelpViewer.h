@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/CalcFolder.h"
+#include "platform/ProgramStarter.h"
 #include "state/DirectorySearch.h"
 #include "terminal/Console.h"
 #include "terminal/KeyCode.h"
@@ -25,7 +26,7 @@ struct HelpViewerState {
 // by starting the calculator in its place or by throwing ProgramExit. A
 // click on a topic of the index highlights it and opens its page, as the
 // arrows and Enter do; a click on a page returns to the index, as Enter.
-[[noreturn]] void RunHelpViewer(Console& console);
+[[noreturn]] void RunHelpViewer(Console& console, ProgramStarter& programs);
 
 // Row 25 in 15 on 4 with "QUILLPAD" in the middle; painted once at start.
 void DrawStatusBar(Console& console);
@@ -43,10 +44,10 @@ void DrawHelpPage(Console& console, int topic);
 
 // Draws the selected topic's page and waits: Enter (or a click on the page)
 // redraws the index and returns, Esc starts the calculator.
-void ShowHelpPage(Console& console, HelpViewerState& state);
+void ShowHelpPage(Console& console, ProgramStarter& programs, HelpViewerState& state);
 
 // Starts InstallDir + "QUILLPAD.EXE" in place of the help viewer; a file not
 // found moves the directory search on. Never returns.
-[[noreturn]] void StartCalculator(Console& console, HelpViewerState& state);
+[[noreturn]] void StartCalculator(Console& console, ProgramStarter& programs, HelpViewerState& state);
 
 }  // namespace quillpad

@@ -1,5 +1,6 @@
 // CalcState: the one record of all calculator state for a whole run, with
-// the console it works on and the error handler that start-up installs.
+// the console it works on, the platform's services beside it and the error
+// handler that start-up installs.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/Failure.h"
+#include "platform/Platform.h"
 #include "platform/Version.h"
 #include "state/Operator.h"
 #include "terminal/Console.h"
@@ -43,9 +45,11 @@ struct ScreenNotices {
 };
 
 struct CalcState {
-  explicit CalcState(Console& console) : console(console) {}
+  CalcState(Console& console, const Platform& platform) : console(console), platform(platform) {}
 
   Console& console;
+  // Files, the printer, processes and the tape lock, the other program.
+  Platform platform;
   // Decides what becomes of a failed step (installed by start-up).
   ErrorHandlerFn ErrorHandler;
   ScreenNotices Notices;

@@ -20,12 +20,12 @@ std::string ExportLine(const std::string& line) {
 // Opens, writes and closes the file in one step, so that a retry after the
 // install-directory search builds the name again with the new InstallDir.
 void WriteExportFile(CalcState& state, const std::string& typedName) {
-  Console& console = state.console;
-  console.OpenForWriting(ExportFileName(state.InstallDir, typedName));
+  TextFiles& files = state.platform.files;
+  files.OpenForWriting(ExportFileName(state.InstallDir, typedName));
   for (int index = 1; index <= state.Tape.LineCount && index <= TapeFullLines; ++index) {
-    console.WriteLine(ExportLine(TapeLine(state, index)));
+    files.WriteLine(ExportLine(TapeLine(state, index)));
   }
-  console.CloseFile();
+  files.CloseFile();
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void ExportTape(CalcState& state) {
     saved = RunStep(dropped, [&] { WriteExportFile(state, name); });
     if (!saved) {
       // Nothing is left half written, and the tape says so.
-      console.AbandonFile();
+      state.platform.files.AbandonFile();
       AddTapeLine(state, TapeNotSavedLine);
     }
   }

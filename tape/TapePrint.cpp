@@ -51,13 +51,13 @@ class PageWriter {
   explicit PageWriter(CalcState& state) : state_(state) {}
 
   void Write(std::string text) {
-    Step([this, &text] { state_.console.PrinterWrite(text); });
+    Step([this, &text] { state_.platform.printer.PrinterWrite(text); });
   }
   void EndLine() {
-    Step([this] { state_.console.PrinterEndLine(); });
+    Step([this] { state_.platform.printer.PrinterEndLine(); });
   }
   void FormFeed() {
-    Step([this] { state_.console.PrinterFormFeed(); });
+    Step([this] { state_.platform.printer.PrinterFormFeed(); });
   }
 
  private:
@@ -90,10 +90,10 @@ void WriteRowSegment(PageWriter& page, const CalcState& state, int column, int i
 }  // namespace
 
 void PrintTape(CalcState& state) {
-  Console& console = state.console;
+  Printer& printer = state.platform.printer;
   state.PrintEnabled = true;
   // The probe: one blank, which also begins the top rule of column 1.
-  RunStep(state, [&console] { console.PrinterWrite(" "); });
+  RunStep(state, [&printer] { printer.PrinterWrite(" "); });
   if (!state.PrintEnabled) return;
 
   const int lineCount = state.Tape.LineCount;

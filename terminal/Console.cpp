@@ -1,10 +1,8 @@
 // The parts of the console contract that both consoles share: cursor forms,
-// the random source, the idle timer and the text files over a file backend.
+// the random source and the idle timer.
 #include "terminal/Console.h"
 
 #include <cstring>
-
-#include "platform/Failure.h"
 
 namespace quillpad {
 
@@ -33,54 +31,5 @@ float Console::NextRandom() {
 void Console::SetInterval(int seconds, IdleTimer::Handler handler) {
   timer_.SetInterval(seconds, std::move(handler), MonotonicSeconds());
 }
-
-void Console::OpenForReading(std::string_view dosPath) {
-  if (mode_ != FileMode::None) AbandonFile();
-  reader_ = TextReader(OpenSource(dosPath));
-  mode_ = FileMode::Reading;
-}
-
-void Console::OpenForWriting(std::string_view dosPath) {
-  if (mode_ != FileMode::None) AbandonFile();
-  BeginReplace(dosPath);
-  writeBuffer_.clear();
-  mode_ = FileMode::Writing;
-}
-
-void Console::CloseFile() {
-  if (mode_ == FileMode::Writing) {
-    CommitReplace(writeBuffer_);  // on failure the file stays open for a retry
-    writeBuffer_.clear();
-  }
-  reader_ = TextReader();
-  mode_ = FileMode::None;
-}
-
-void Console::AbandonFile() {
-  if (mode_ == FileMode::Writing) AbortReplace();
-  writeBuffer_.clear();
-  reader_ = TextReader();
-  mode_ = FileMode::None;
-}
-
-void Console::WriteLine(std::string_view text) {
-  if (mode_ != FileMode::Writing) throw Failure{ErrorKind::InvalidFileOrHandle};
-  writeBuffer_.append(text);
-  writeBuffer_.append("\r\n");
-}
-
-void Console::WriteRecord(std::string_view text) {
-  if (mode_ != FileMode::Writing) throw Failure{ErrorKind::InvalidFileOrHandle};
-  writeBuffer_.push_back('"');
-  writeBuffer_.append(text);
-  writeBuffer_.append("\"\r\n");
-}
-
-std::string Console::ReadRecord() {
-  if (mode_ != FileMode::Reading) throw Failure{ErrorKind::InvalidFileOrHandle};
-  return reader_.ReadRecord();
-}
-
-bool Console::AtEndOfFile() { return mode_ != FileMode::Reading || reader_.AtEnd(); }
 
 }  // namespace quillpad

@@ -1,18 +1,16 @@
 // The console contract beneath both programs: the 80 x 25 text screen, the
-// keyboard, the clock and calendar, the random source, the idle timer, text
-// files on DOS paths, the printer and the start of another program.
-// TerminalConsole realises it on a real terminal, VirtualConsole in memory.
+// keyboard, the clock and calendar, the random source and the idle timer:
+// the terminal and nothing else (files, the printer, processes and the
+// start of another program are the platform's services beside it).
+// TerminalConsole realises it on a real terminal; the tests' VirtualConsole
+// in memory.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/IdleTimer.h"
-#include "platform/TapeLock.h"
-#include "platform/TextFile.h"
 #include "terminal/KeyCode.h"
 #include "terminal/ScreenBuffer.h"
 
@@ -74,66 +72,10 @@ class Console {
   void CheckEvents() { timer_.CheckEvents(MonotonicSeconds()); }
   const IdleTimer& Timer() const { return timer_; }
 
-  // --- Text files (one open at a time; failures throw Failure) ---
-  void OpenForReading(std::string_view dosPath);
-  // Replaces the file when it is closed; until then the old one stays whole.
-  void OpenForWriting(std::string_view dosPath);
-  void CloseFile();
-  // Closes whatever is open without writing it (the end after an error).
-  void AbandonFile();
-  bool FileOpen() const { return mode_ != FileMode::None; }
-  // The text, then 13, 10.
-  void WriteLine(std::string_view text);
-  // A double quote, the text, a double quote, then 13, 10.
-  void WriteRecord(std::string_view text);
-  // One record of the current line (see TextReader), then the next line.
-  std::string ReadRecord();
-  bool AtEndOfFile();
-  // Removes the file at dosPath; a file that is not there is no failure.
-  // Throws Failure.
-  virtual void DeleteFile(std::string_view dosPath) = 0;
-
-  // --- The tape's lock and the files beside CALC.DAT ---
-  // Takes the lock on the tape kept in the folder dosFolder for the rest of
-  // the run, the hand-off to the other program and back included. A lock
-  // this run already holds counts as taken; a lock left by a process that
-  // is gone is taken over.
-  virtual TapeLock LockTape(std::string_view dosFolder) = 0;
-  // Removes from dosFolder the temporary files of saves that were cut short
-  // by the end of their process.
-  virtual void RemoveStaleTemporaries(std::string_view dosFolder) = 0;
-  // This program's process number (the hand-off keeps it).
-  virtual long ProcessId() = 0;
-  // True when no process with that number runs.
-  virtual bool ProcessGone(long processId) = 0;
-
-  // --- Printer (failures throw the printer ErrorKinds) ---
-  virtual void PrinterWrite(std::string_view text) = 0;
-  virtual void PrinterEndLine() = 0;
-  virtual void PrinterFormFeed() = 0;
-
-  // --- Program hand-off ---
-  // Ends this program and starts the program file at dosPath in its place.
-  // Returns only by throwing: Failure when the start failed.
-  virtual void StartProgram(std::string_view dosPath) = 0;
-
  protected:
-  // The file system behind the text files, by DOS path: the bytes of the
-  // file, a piece at a time. Throws Failure when it cannot be opened.
-  virtual std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath) = 0;
-  // Checks that the file can be replaced (and prepares it); throws Failure.
-  virtual void BeginReplace(std::string_view dosPath) = 0;
-  // Replaces the file with contents atomically; throws Failure.
-  virtual void CommitReplace(const std::string& contents) = 0;
-  virtual void AbortReplace() = 0;
-
   ScreenBuffer screen_;
 
  private:
-  enum class FileMode { None, Reading, Writing };
-  FileMode mode_ = FileMode::None;
-  TextReader reader_;
-  std::string writeBuffer_;
   IdleTimer timer_;
   uint32_t randomState_ = 0x50000u;
 };

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/Cp437.h"
+#include "platform/DiskFiles.h"
 #include "platform/DosPath.h"
 #include "platform/EndRequest.h"
 #include "platform/Process.h"
@@ -227,7 +228,7 @@ int ClampColumn(int column) { return std::clamp(column, 1, ScreenColumns) - 1; }
 
 }  // namespace
 
-TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinter>()) {
+TerminalConsole::TerminalConsole() {
   // Our handlers go in before curses starts, so that curses keeps its hands
   // off SIGINT and SIGTERM (it installs its own only where none is set).
   InstallSignalHandlers();
@@ -277,11 +278,6 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
 }
 
 TerminalConsole::~TerminalConsole() { Restore(); }
-
-void TerminalConsole::SetPrinter(std::unique_ptr<PrinterPort> printer) {
-  printer_ = std::move(printer);
-  InstallSignalHandlers();
-}
 
 void TerminalConsole::Restore() {
   if (!active_) return;
@@ -475,7 +471,7 @@ void TerminalConsole::WaitForInput(double maxSeconds) {
   }
 }
 
-bool TerminalConsole::EndRequested() const { return EndRequested(); }
+bool TerminalConsole::EndRequested() const { return quillpad::EndRequested(); }
 
 int TerminalConsole::EndSignal() const { return EndSignalNumber(); }
 
@@ -506,10 +502,6 @@ double TerminalConsole::MonotonicSeconds() {
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
-
-void TerminalConsole::PrinterWrite(std::string_view text) { printer_->Send(text); }
-void TerminalConsole::PrinterEndLine() { printer_->Send("\r\n"); }
-void TerminalConsole::PrinterFormFeed() { printer_->Send("\f"); }
 
 void TerminalConsole::StartProgram(std::string_view dosPath) {
   const std::string path = MapDosPath(dosPath, DriveRoot());
@@ -557,38 +549,8 @@ void TerminalConsole::StartProgram(std::string_view dosPath) {
   throw Failure{ErrorKindForPath(error, path)};
 }
 
-namespace {
-
-// The Linux folder of a DOS folder ("C:\CALC\"; empty is the current one).
-std::string FolderPath(std::string_view dosFolder) {
-  if (dosFolder.empty()) return ".";
-  std::string path = MapDosPath(dosFolder, DriveRoot());
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
-}  // namespace
-
-TapeLock TerminalConsole::LockTape(std::string_view dosFolder) {
-  try {
-    return LockTapeFolder(FolderPath(dosFolder));
-  } catch (const Failure&) {
-    return TapeLock{TapeLock::State::NotPossible, 0, "bad folder name"};
-  }
-}
-
-void TerminalConsole::RemoveStaleTemporaries(std::string_view dosFolder) {
-  try {
-    FileBackend::RemoveStaleTemporaries(FolderPath(dosFolder));
-  } catch (const Failure&) {
-  }
-}
-
-long TerminalConsole::ProcessId() { return static_cast<long>(getpid()); }
-
-bool TerminalConsole::ProcessGone(long processId) { return quillpad::ProcessGone(processId); }
-
-int RunOnTerminal(std::string_view programName, const std::function<void(Console&)>& program) {
+int RunOnTerminal(std::string_view programName, std::unique_ptr<PrinterPort> printerPort,
+                  const TerminalProgram& program) {
   // Without a terminal on both sides nobody could see the screen or type:
   // say so and end before anything is touched.
   for (auto [fd, side] : {std::pair{STDIN_FILENO, "input"}, std::pair{STDOUT_FILENO, "output"}}) {
@@ -602,9 +564,12 @@ int RunOnTerminal(std::string_view programName, const std::function<void(Console
   std::string complaint;
   int status = 0;
   try {
+    DiskFiles files;
+    PortPrinter printer(std::move(printerPort));
+    SystemProcesses processes;
     TerminalConsole console;
     try {
-      program(console);
+      program(console, Platform{files, printer, processes, console});
     } catch (const ProgramExit& exit) {
       message = exit.message;
       status = exit.status;

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/Failure.h"
-#include "platform/FileBackend.h"
+#include "platform/Platform.h"
 #include "platform/PrinterPort.h"
 #include "terminal/Console.h"
 #include "terminal/KeyDecoder.h"
@@ -20,7 +20,7 @@
 
 namespace quillpad {
 
-class TerminalConsole : public Console {
+class TerminalConsole : public Console, public ProgramStarter {
  public:
   // Takes the terminal over for full-screen use (throws std::runtime_error
   // when the terminal type cannot be used).
@@ -33,11 +33,6 @@ class TerminalConsole : public Console {
   // Gives the terminal back in its normal state: cooked mode, the usual
   // cursor. Safe to call more than once.
   void Restore();
-  // Replaces the printer port (the default reports the printer unavailable).
-  // The signal handlers go in again, in case setting the port up changed
-  // them (the CUPS port loads its library only at the first print, and
-  // puts back the SIGPIPE action that libcups's set-up changes).
-  void SetPrinter(std::unique_ptr<PrinterPort> printer);
 
   void Beep() override;
   // Shows the screen's changes, then takes the oldest key without waiting.
@@ -60,27 +55,11 @@ class TerminalConsole : public Console {
   // Seconds of a clock that never goes back (the idle timer's).
   double MonotonicSeconds() override;
 
-  // Printer output through the printer port.
-  void PrinterWrite(std::string_view text) override;
-  void PrinterEndLine() override;
-  void PrinterFormFeed() override;
-
   // Replaces this program with the program file at dosPath (execv). A
   // missing or unusable file throws its Failure with the screen untouched;
   // after an end request the run ends instead (ProgramExit).
   void StartProgram(std::string_view dosPath) override;
 
-  void DeleteFile(std::string_view dosPath) override { files_.DeleteFile(dosPath); }
-  TapeLock LockTape(std::string_view dosFolder) override;
-  void RemoveStaleTemporaries(std::string_view dosFolder) override;
-  long ProcessId() override;
-  bool ProcessGone(long processId) override;
-
- protected:
-  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath) override { return files_.OpenSource(dosPath); }
-  void BeginReplace(std::string_view dosPath) override { files_.BeginReplace(dosPath); }
-  void CommitReplace(const std::string& contents) override { files_.CommitReplace(contents); }
-  void AbortReplace() override { files_.AbortReplace(); }
 
  private:
   // Sends the changed cells and the cursor to the terminal.
@@ -107,17 +86,21 @@ class TerminalConsole : public Console {
   // What the terminal shows, and the bytes that change it.
   TerminalWriter writer_;
   KeyDecoder decoder_;
-  FileBackend files_;
-  std::unique_ptr<PrinterPort> printer_;
 };
 
-// Runs program on the terminal: sets the terminal up, runs the program,
-// and restores the terminal however it ends. A ProgramExit's message is
+// What a program does with the terminal and the platform's services.
+using TerminalProgram = std::function<void(Console&, const Platform&)>;
+
+// Runs program on the terminal: sets the terminal up, runs the program
+// with the real files, processes, the printer on printerPort and the
+// terminal console as the starter of the other program, and restores the
+// terminal however it ends. A ProgramExit's message is
 // then shown on the normal terminal. Returns the process exit status: the
 // ProgramExit's, or 128 + N after an ordinary end that signal N asked for
 // (the terminal gone counts as SIGHUP). Where standard input or output is
 // not a terminal, says so on standard error, naming programName, and
 // returns 1 at once.
-int RunOnTerminal(std::string_view programName, const std::function<void(Console&)>& program);
+int RunOnTerminal(std::string_view programName, std::unique_ptr<PrinterPort> printerPort,
+                  const TerminalProgram& program);
 
 }  // namespace quillpad

@@ -107,7 +107,7 @@ struct Scenario {
   std::string Display() const { return Shown(RegionText(vc, Layout::DisplayEntry)); }
 
   VirtualConsole vc;
-  CalcState s{vc};
+  CalcState s{vc, vc.Services()};
 };
 
 }  // namespace quillpad::scenario

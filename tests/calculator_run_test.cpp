@@ -60,7 +60,7 @@ class CalculatorRun : public ::testing::Test {
   std::string Tape(int index) const { return state.Tape.Lines[index]; }
 
   VirtualConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
   std::string message;
   int status = -1;
 };
@@ -69,7 +69,7 @@ TEST_F(CalculatorRun, FindsCalcDatInEachCandidateDirectory) {
   for (int attempt = 0; attempt <= 22; ++attempt) {
     VirtualConsole console;
     console.AddFile(std::string(InstallDirCandidates[attempt]) + "CALC.DAT", EmptyFile);
-    CalcState s{console};
+    CalcState s{console, console.Services()};
     try {
       PrepareCalculator(s);
     } catch (...) {
@@ -137,7 +137,7 @@ TEST_F(CalculatorRun, StartsFromTheLineBeforeTheLastOne) {
   for (const Case& c : cases) {
     VirtualConsole console;
     console.AddFile("C:\\CALC\\CALC.DAT", EmptyFile + c.tape);
-    CalcState s{console};
+    CalcState s{console, console.Services()};
     PrepareCalculator(s);
     EXPECT_EQ(s.XRegister, c.value);
     EXPECT_EQ(s.Accumulator, c.value);
@@ -377,7 +377,7 @@ TEST_F(PrinterDialogTest, TheBoxAndWhatIsRedrawnAfterIt) {
   // Esc closes it: the keypad and legends are back, the corners black.
   VirtualConsole fresh;
   fresh.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
-  CalcState s{fresh};
+  CalcState s{fresh, fresh.Services()};
   PrepareCalculator(s);
   const std::string before = fresh.ScreenText();
   fresh.SetPrinterFailure(ErrorKind::DeviceTimeout);

@@ -18,7 +18,7 @@ namespace {
 
 TEST(DecimalPlacesTest, EachPlacesHasItsSampleAndMask) {
   VirtualConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
   const char* const forms[7][2] = {
       {"      .", "#################"}, {"     .0", "###############.#"},
       {"    .00", "##############.##"}, {"   .000", "#############.###"},
@@ -57,7 +57,7 @@ class DecimalSelectorTest : public ::testing::Test {
   std::string DisplayLine() const { return scenario::RegionText(vc, Layout::DisplayLine); }
 
   VirtualConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
 };
 
 TEST_F(DecimalSelectorTest, LeftAddsPlacesUpToSix) {

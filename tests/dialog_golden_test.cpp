@@ -58,7 +58,7 @@ TEST_P(DialogGolden, ScreenMatchesItsGoldenFile) {
   vc.AddFile(DatPath, KnownCalcDat);
   if (c.prepare != nullptr) c.prepare(vc);
   vc.Type(c.keys);
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
   try {
     PrepareCalculator(state);
     MainLoop(state);

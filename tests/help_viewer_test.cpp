@@ -62,7 +62,7 @@ class HelpViewerTest : public ::testing::Test {
   Ending Run(VirtualConsole& console, const std::string& keys) {
     console.Type(keys);
     try {
-      RunHelpViewer(console);
+      RunHelpViewer(console, console);
     } catch (const ScriptEnded&) {
       return Ending::ScriptEnded;
     } catch (const ProgramExit& exit) {

@@ -61,7 +61,7 @@ TEST(KeyStorm, HundredThousandRandomKeys) {
   bool stormOver = false;
   while (!stormOver) {
     ++runs;
-    CalcState state{vc};
+    CalcState state{vc, vc.Services()};
     PrepareCalculator(state);
     try {
       for (;;) {
@@ -78,7 +78,7 @@ TEST(KeyStorm, HundredThousandRandomKeys) {
       stormOver = true;  // the keys ran out while a dialog waited for more
     } catch (const ProgramExit&) {
       // Esc or F1 saved the state: it must read back as it was.
-      CalcState reloaded{vc};
+      CalcState reloaded{vc, vc.Services()};
       PrepareCalculator(reloaded);
       ASSERT_EQ(Stored(reloaded.Tape), Stored(state.Tape)) << "key " << produced;
       EXPECT_EQ(reloaded.MemoryRegister, state.MemoryRegister);

@@ -54,7 +54,7 @@ class MainScreenTest : public ::testing::Test {
   }
 
   VirtualConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
 };
 
 TEST_F(MainScreenTest, StartUpScreenMatchesTheGoldenPicture) {

@@ -276,7 +276,7 @@ struct HelpRun {
   void Run(const std::vector<KeyCode>& keys) {
     for (const KeyCode& key : keys) vc.PushKey(key);
     try {
-      RunHelpViewer(vc);
+      RunHelpViewer(vc, vc);
     } catch (const ScriptEnded&) {
     }
   }

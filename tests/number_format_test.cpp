@@ -23,7 +23,7 @@ class NumberFormatTest : public ::testing::Test {
   }
 
   VirtualConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
 };
 
 struct PlacesRow {

@@ -45,7 +45,7 @@ class Recovery : public ::testing::Test {
   std::string Rcv() const { return vc.FileContents(RcvPath); }
 
   VirtualConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
   bool started = false;
   std::string message;
   int status = -1;
@@ -126,7 +126,7 @@ TEST_F(Recovery, ARecoveryFileOfARunningCalculatorOrOfAnotherProgramIsLeftAlone)
     other.AddFile(DatPath, EmptyFile);
     other.AddFile(RcvPath, contents);
     other.AddRunningProcess(77);
-    CalcState s{other};
+    CalcState s{other, other.Services()};
     PrepareCalculator(s);
     EXPECT_EQ(s.MemoryRegister, 0) << contents;
     EXPECT_EQ(other.FileContents(RcvPath), contents);

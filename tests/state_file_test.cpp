@@ -37,7 +37,7 @@ class StateFileTest : public ::testing::Test {
   }
 
   VirtualConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
 };
 
 TEST_F(StateFileTest, WritesTheExampleFileByteForByte) {
@@ -59,7 +59,7 @@ TEST_F(StateFileTest, NumbersUseTheirPrecisionAndExponentLetter) {
   state.ConstantRegisters[2] = 0.5;
   state.ConstantRegisters[3] = 8.2;  // not 8.199999999999999
   EXPECT_EQ(Written(), "2.5\r\n1D+20\r\n-3\r\n.5\r\n8.2\r\n0\r\n0\r\n0\r\n");
-  CalcState again{vc};
+  CalcState again{vc, vc.Services()};
   InstallErrorHandler(again);
   vc.OpenForReading(Path);
   ReadStateFile(again);
@@ -102,7 +102,7 @@ TEST_F(StateFileTest, ATapeLineWithADoubleQuoteComesBackUnchanged) {
   state.Tape.Lines[1] = "   say \"hi\" now   **";
   state.Tape.LineCount = 1;
   std::string file = Written();
-  CalcState again{vc};
+  CalcState again{vc, vc.Services()};
   InstallErrorHandler(again);
   vc.OpenForReading(Path);
   ASSERT_EQ(ReadStateFile(again), 1);
@@ -131,7 +131,7 @@ TEST_F(StateFileTest, GarbageLoadsWhatItCan) {
       "3\r\n\r\n\r\n",
   };
   for (const std::string& contents : cases) {
-    CalcState fresh{vc};
+    CalcState fresh{vc, vc.Services()};
     InstallErrorHandler(fresh);
     vc.AddFile(Path, contents);
     vc.OpenForReading(Path);
@@ -152,7 +152,7 @@ TEST_F(StateFileTest, EveryLineEndAndAByteOrderMarkReadAlike) {
       SCOPED_TRACE(std::string("end ") + (end[0] == '\r' ? end[1] ? "CRLF" : "CR" : "LF") + (mark[0] ? " with BOM" : ""));
       std::string file = mark;
       for (const std::string& line : lines) file += line + end;
-      CalcState fresh{vc};
+      CalcState fresh{vc, vc.Services()};
       InstallErrorHandler(fresh);
       vc.AddFile(Path, file);
       vc.OpenForReading(Path);

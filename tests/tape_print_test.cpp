@@ -98,7 +98,7 @@ class TapePrintTest : public ::testing::Test {
   }
 
   FlakyPrinterConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
 };
 
 // The row segment of the numbered tape's line i in column 1, 2 or 3.

@@ -23,7 +23,7 @@ class TapeStoreTest : public ::testing::Test {
   int added = 0;
 
   VirtualConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
 };
 
 TEST_F(TapeStoreTest, AddTapeLineAppendsWithoutMovingTheViewOrTheScreen) {

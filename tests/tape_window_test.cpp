@@ -51,7 +51,7 @@ class TapeWindowTest : public ::testing::Test {
   }
 
   VirtualConsole vc;
-  CalcState state{vc};
+  CalcState state{vc, vc.Services()};
 };
 
 TEST_F(TapeWindowTest, RowsShowTheLinesEndingAtTheBottomLine) {

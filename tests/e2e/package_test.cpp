@@ -140,7 +140,9 @@ TEST_F(DebianPackage, HoldsTheProgramsTheManualAndTheDesktopEntryAndRunsUnpacked
   const CommandResult manual =
       RunCommand("gzip -dc " + Quote((root / "usr/share/man/man1/quillpad.1.gz").string()));
   EXPECT_EQ(manual.status, 0) << manual.err;
-  EXPECT_EQ(manual.out, ReadFile(QUILLPAD_SOURCE_DIR "/man/quillpad.1"));
+  // The page as the build made it from man/quillpad.1, with the version.
+  EXPECT_EQ(manual.out, ReadFile(QUILLPAD_BUILD_DIR "/quillpad.1"));
+  EXPECT_NE(manual.out.find("\"QUILLPAD " QUILLPAD_VERSION "\""), std::string::npos);
   const CommandResult desktop = RunCommand(
       "desktop-file-validate " + Quote((root / "usr/share/applications/quillpad.desktop").string()));
   EXPECT_EQ(desktop.status, 0);

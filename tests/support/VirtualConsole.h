@@ -1,7 +1,10 @@
-// VirtualConsole: the complete in-memory console for tests. A cell grid, a
-// queue of scripted keys, a virtual clock that tests set and advance, an
-// in-memory drive tree for text files, a recording printer that can be told
-// to fail, and a StartProgram that records the program and ends the run.
+// VirtualConsole: the complete in-memory console for tests, with in-memory
+// stand-ins for the platform's services beside it. A cell grid, a queue of
+// scripted keys, a virtual clock that tests set and advance; an in-memory
+// drive tree for text files, a recording printer that can be told to fail,
+// processes and tape locks that tests arrange, and a StartProgram that
+// records the program and ends the run. Services() hands the four services
+// on as the programs' code takes them.
 #pragma once
 
 #include <deque>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "platform/Failure.h"
+#include "platform/Platform.h"
 #include "terminal/Console.h"
 
 namespace quillpad {
@@ -20,9 +24,16 @@ namespace quillpad {
 // idle time has passed: the scenario is over.
 struct ScriptEnded {};
 
-class VirtualConsole : public Console {
+class VirtualConsole : public Console,
+                       public TextFiles,
+                       public Printer,
+                       public Processes,
+                       public ProgramStarter {
  public:
   VirtualConsole();
+
+  // This console's files, printer, processes and program starter.
+  Platform Services() { return Platform{*this, *this, *this, *this}; }
 
   // --- Keys ---
   void PushKey(const KeyCode& key) { keys_.push_back(key); }
