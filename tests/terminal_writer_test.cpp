@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +112,8 @@ struct TypeCase {
   bool BlinkByRedraw = false;
   std::map<char32_t, char32_t> GlyphFallbacks = {};
 };
+
+void PrintTo(const TypeCase& type, std::ostream* out) { *out << type.Name; }
 
 class TerminalWriterModel : public ::testing::TestWithParam<TypeCase> {};
 
