@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "terminal/TerminalWriter.h"
 #include "tests/ScreenGolden.h"
 #include "tests/e2e/TerminalFixture.h"
 
@@ -16,13 +18,22 @@ namespace {
 
 const std::string MainScreenGolden = QUILLPAD_SOURCE_DIR "/tests/golden/main_screen.txt";
 
-// How the program's colour pairs reach the terminal: all sixteen
-// foregrounds as colours, or eight colours with the bright ones as bold
+// How the program's colour pairs reach the terminal: the exact DOS colours
+// as the fixed entries 16-255 of 256, all sixteen foregrounds as the
+// terminal's own colours, or eight colours with the bright ones as bold
 // and pair 0 left as the terminal's default, which the program takes to be
 // white (7) on black (0). The eight-colour terminal types erase blanks in
 // the background colour: the erased cells show no foreground, and those at
 // the end of a row are not reported at all.
-enum class Colours { Sixteen, EightBrightAsBold };
+enum class Colours { Palette256, Sixteen, EightBrightAsBold };
+
+// The DOS colour whose nearest fixed palette entry is `entry`; -1 for none.
+int DosColourOfEntry(int entry) {
+  for (int colour = 0; colour < 16; ++colour) {
+    if (NearestPaletteEntry(colour) == entry) return colour;
+  }
+  return -1;
+}
 
 // The rows 1-25 of the terminal as lines of glyphs.
 std::vector<std::string> GlyphRows(const std::vector<std::vector<TermCell>>& cells) {
@@ -63,6 +74,11 @@ std::pair<int, int> DosColours(const TermCell& cell, Colours scheme) {
     if (bg == -1) bg = 0;
     if (fg >= 0 && fg < 8 && cell.bold) fg += 8;
   }
+  if (scheme == Colours::Palette256) {
+    fg = DosColourOfEntry(fg);
+    if (fg >= 0 && cell.blink) fg += 16;
+    return {fg, DosColourOfEntry(bg)};
+  }
   fg = fg >= 0 && fg < 16 ? Ansi(fg) + (cell.blink ? 16 : 0) : -1;
   bg = bg >= 0 && bg < 16 ? Ansi(bg) : -1;
   return {fg, bg};
@@ -78,7 +94,9 @@ std::vector<std::vector<TermCell>> BeforeTheClock(std::vector<std::vector<TermCe
     if (want.glyphs[24][column] != " " || status[column].glyph == " ") continue;
     const int fg = want.fg[24][column];
     status[column].glyph = " ";
-    status[column].fg = scheme == Colours::Sixteen ? Ansi(fg) : Ansi(fg & 7);
+    status[column].fg = scheme == Colours::Palette256 ? NearestPaletteEntry(fg & 15)
+                        : scheme == Colours::Sixteen  ? Ansi(fg)
+                                                      : Ansi(fg & 7);
     status[column].bold = scheme == Colours::EightBrightAsBold && fg >= 8;
   }
   return cells;
@@ -120,11 +138,18 @@ void ExpectGoldenScreen(Tmux& tmux, const std::string& path, Colours scheme) {
   }
 }
 
+// In the exact colours on a 256-colour terminal, and in the terminal's own
+// sixteen where QUILLPAD_COLORS=terminal asks for them.
 TEST_F(Terminal, MainScreenAsThePictureShowsIt) {
-  WriteCalcDat("");
-  StartCalculator();
-  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
-  ExpectGoldenScreen(*tmux, MainScreenGolden, Colours::Sixteen);
+  for (const auto& [prefix, scheme] : {std::pair{"", Colours::Palette256},
+                                       std::pair{"QUILLPAD_COLORS=terminal ", Colours::Sixteen}}) {
+    SCOPED_TRACE(prefix);
+    WriteCalcDat("");
+    StartCalculator("tmux-256color", prefix);
+    ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+    ExpectGoldenScreen(*tmux, MainScreenGolden, scheme);
+    tmux.reset();
+  }
 }
 
 // Terminals with eight colours and 64 colour pairs show the same picture,
@@ -138,6 +163,37 @@ TEST_F(Terminal, MainScreenColoursWithSixtyFourColourPairs) {
     ExpectGoldenScreen(*tmux, MainScreenGolden, Colours::EightBrightAsBold);
     tmux.reset();
   }
+}
+
+// The field editor's cursor on a blank of its field (S, the screen saver's
+// delay, then Delete): that cell holds the field's exact colours, white on
+// magenta, for terminals that draw the cursor in the cell's colours.
+TEST_F(Terminal, TheCellUnderTheFieldEditorsCursorHasTheFieldsColours) {
+  WriteCalcDat("");
+  StartCalculator();
+  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+  tmux->Send({"S"});
+  int row = 0;
+  int column = 0;
+  const auto cursorCell = [&] {
+    if (tmux->Display("#{cursor_flag}") != "1\n") return TermCell{};
+    std::sscanf(tmux->Display("#{cursor_y} #{cursor_x}").c_str(), "%d %d", &row, &column);
+    const auto cells = tmux->Cells();
+    if (row < 0 || row >= static_cast<int>(cells.size()) || column < 0 ||
+        column >= static_cast<int>(cells[row].size())) {
+      return TermCell{};
+    }
+    return cells[row][column];
+  };
+  ASSERT_TRUE(tmux->WaitFor([&](const std::string&) { return cursorCell().bg == NearestPaletteEntry(5); }))
+      << tmux->Text();
+  // Delete takes the value away: the cursor stands on the field's blanks.
+  tmux->Send({"DC"});
+  ASSERT_TRUE(tmux->WaitFor([&](const std::string&) {
+    const TermCell cell = cursorCell();
+    return cell.bg == NearestPaletteEntry(5) && (cell.glyph.empty() || cell.glyph == " ");
+  })) << tmux->Text();
+  EXPECT_EQ(cursorCell().fg, NearestPaletteEntry(15)) << "row " << row << ", column " << column;
 }
 
 TEST_F(Terminal, ArithmeticIsSavedByteForByteOnEsc) {
