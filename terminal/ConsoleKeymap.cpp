@@ -41,7 +41,9 @@ const ConsoleKey* ConsoleKeyTable::Find(std::string_view sequence) const {
 
 ConsoleKeyTable BuildConsoleKeyTable(const ConsoleKeymap& keymap) {
   ConsoleKeyTable table;
-  auto sent = [&](int n, ConsoleTable which) { return StringOfEntry(keymap.entries[n - 1][Index(which)], keymap); };
+  auto sent = [&](int n, ConsoleTable which) {
+    return StringOfEntry(keymap.entries[n - 1][Index(which)], keymap);
+  };
   // Adds a string not yet taken; the entry, or null.
   auto add = [&](const std::string& sequence, const KeyCode& key, int n) -> ConsoleKey* {
     if (sequence.empty() || table.Find(sequence) != nullptr) return nullptr;
