@@ -224,9 +224,15 @@ TEST(ConsoleKeymap, SharedAndMissingStrings) {
 // Anywhere but on a virtual console there is no keymap to read, and the
 // decoder keeps its layout's guesses: curses' function key numbers.
 TEST(ConsoleKeymap, NoKeymapOffTheConsole) {
+  // /dev/null, and both ends of a pseudo-terminal (what terminal emulators,
+  // tmux and ssh give a program).
   const int null = open("/dev/null", O_RDWR);
-  const int pty = posix_openpt(O_RDWR | O_NOCTTY);
-  for (int fd : {null, pty}) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  for (int fd : {null, slave, master}) {
     ASSERT_GE(fd, 0);
     EXPECT_FALSE(ReadConsoleKeymap(fd).has_value());
     EXPECT_EQ(ReadConsoleShiftState(fd), 0u);
