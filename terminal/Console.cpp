@@ -34,15 +34,15 @@ void Console::SetInterval(int seconds, IdleTimer::Handler handler) {
   timer_.SetInterval(seconds, std::move(handler), MonotonicSeconds());
 }
 
-void Console::OpenForReading(std::string_view dosPath) {
+void Console::OpenForReading(std::string_view dosPath, Links links) {
   if (mode_ != FileMode::None) AbandonFile();
-  reader_ = TextReader(OpenSource(dosPath));
+  reader_ = TextReader(OpenSource(dosPath, links));
   mode_ = FileMode::Reading;
 }
 
-void Console::OpenForWriting(std::string_view dosPath) {
+void Console::OpenForWriting(std::string_view dosPath, Links links) {
   if (mode_ != FileMode::None) AbandonFile();
-  BeginReplace(dosPath);
+  BeginReplace(dosPath, links);
   writeBuffer_.clear();
   mode_ = FileMode::Writing;
 }

@@ -75,9 +75,9 @@ class Console {
   const IdleTimer& Timer() const { return timer_; }
 
   // --- Text files (one open at a time; failures throw Failure) ---
-  void OpenForReading(std::string_view dosPath);
+  void OpenForReading(std::string_view dosPath, Links links = Links::Follow);
   // Replaces the file when it is closed; until then the old one stays whole.
-  void OpenForWriting(std::string_view dosPath);
+  void OpenForWriting(std::string_view dosPath, Links links = Links::Follow);
   void CloseFile();
   // Closes whatever is open without writing it (the end after an error).
   void AbandonFile();
@@ -104,8 +104,6 @@ class Console {
   virtual void RemoveStaleTemporaries(std::string_view dosFolder) = 0;
   // This program's process number (the hand-off keeps it).
   virtual long ProcessId() = 0;
-  // True when no process with that number runs.
-  virtual bool ProcessGone(long processId) = 0;
 
   // --- Printer (failures throw the printer ErrorKinds) ---
   virtual void PrinterWrite(std::string_view text) = 0;
@@ -120,9 +118,9 @@ class Console {
  protected:
   // The file system behind the text files, by DOS path: the bytes of the
   // file, a piece at a time. Throws Failure when it cannot be opened.
-  virtual std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath) = 0;
+  virtual std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath, Links links) = 0;
   // Checks that the file can be replaced (and prepares it); throws Failure.
-  virtual void BeginReplace(std::string_view dosPath) = 0;
+  virtual void BeginReplace(std::string_view dosPath, Links links) = 0;
   // Replaces the file with contents atomically; throws Failure.
   virtual void CommitReplace(const std::string& contents) = 0;
   virtual void AbortReplace() = 0;

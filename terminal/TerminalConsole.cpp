@@ -31,7 +31,7 @@
 #include "platform/Cp437.h"
 #include "platform/DosPath.h"
 #include "platform/EndRequest.h"
-#include "platform/Process.h"
+#include "platform/EscapedText.h"
 #include "platform/Failure.h"
 #include "terminal/CursesKeys.h"
 
@@ -236,8 +236,7 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   set_escdelay(25);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("QUILLPAD can not use the terminal type \"") + (term ? term : "") +
-                             "\".");
+    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + EscapedText(term ? term : "") + "\".");
   }
   active_ = true;
   raw();
@@ -511,13 +510,38 @@ void TerminalConsole::PrinterWrite(std::string_view text) { printer_->Send(text)
 void TerminalConsole::PrinterEndLine() { printer_->Send("\r\n"); }
 void TerminalConsole::PrinterFormFeed() { printer_->Send("\f"); }
 
+namespace {
+
+// Why a program file could not be started, in words, with its kind. An
+// ENOENT from execv itself, the file being there, is a script whose
+// interpreter is missing: not a program that can start, not a missing file.
+Failure StartFailure(int error, const std::string& path, bool fromExec) {
+  switch (error) {
+    case ENOENT:
+      if (fromExec) return Failure{ErrorKindFromErrno(ENOEXEC), "not a program (its interpreter is missing)"};
+      return Failure{ErrorKindForPath(error, path), "not found"};
+    case ENOTDIR:
+      return Failure{ErrorKindForPath(error, path), "not found"};
+    case EACCES:
+    case EPERM:
+      return Failure{ErrorKindFromErrno(error), "not executable"};
+    case ENOEXEC:
+    case ELIBBAD:
+      return Failure{ErrorKindFromErrno(error), "not a program"};
+    default:
+      return Failure{ErrorKindForPath(error, path), std::strerror(error)};
+  }
+}
+
+}  // namespace
+
 void TerminalConsole::StartProgram(std::string_view dosPath) {
   const std::string path = MapDosPath(dosPath, DriveRoot());
   // Everything that can be checked is checked before the terminal is let go.
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) throw Failure{ErrorKindForPath(errno, path)};
-  if (!S_ISREG(info.st_mode)) throw Failure{ErrorKind::AccessError};
-  if (access(path.c_str(), X_OK) != 0) throw Failure{ErrorKindFromErrno(errno)};
+  if (stat(path.c_str(), &info) != 0) throw StartFailure(errno, path, false);
+  if (!S_ISREG(info.st_mode)) throw Failure{ErrorKind::AccessError, "not a file"};
+  if (access(path.c_str(), X_OK) != 0) throw StartFailure(errno, path, false);
 
   Present();
   // End signals are held back over the hand-off: pending, they pass to the
@@ -554,7 +578,7 @@ void TerminalConsole::StartProgram(std::string_view dosPath) {
     Present();
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  throw Failure{ErrorKindForPath(error, path)};
+  throw StartFailure(error, path, true);
 }
 
 namespace {
@@ -573,7 +597,7 @@ TapeLock TerminalConsole::LockTape(std::string_view dosFolder) {
   try {
     return LockTapeFolder(FolderPath(dosFolder));
   } catch (const Failure&) {
-    return TapeLock{TapeLock::State::NotPossible, 0, "bad folder name"};
+    return TapeLock{TapeLock::State::NotPossible, 0, "bad folder name", 0, {}};
   }
 }
 
@@ -585,8 +609,6 @@ void TerminalConsole::RemoveStaleTemporaries(std::string_view dosFolder) {
 }
 
 long TerminalConsole::ProcessId() { return static_cast<long>(getpid()); }
-
-bool TerminalConsole::ProcessGone(long processId) { return quillpad::ProcessGone(processId); }
 
 int RunOnTerminal(std::string_view programName, const std::function<void(Console&)>& program) {
   // Without a terminal on both sides nobody could see the screen or type:

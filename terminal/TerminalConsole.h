@@ -66,19 +66,21 @@ class TerminalConsole : public Console {
   void PrinterFormFeed() override;
 
   // Replaces this program with the program file at dosPath (execv). A
-  // missing or unusable file throws its Failure with the screen untouched;
-  // after an end request the run ends instead (ProgramExit).
+  // missing or unusable file throws its Failure, with the cause in words
+  // ("not found", "not executable", "not a program"), the screen
+  // untouched; after an end request the run ends instead (ProgramExit).
   void StartProgram(std::string_view dosPath) override;
 
   void DeleteFile(std::string_view dosPath) override { files_.DeleteFile(dosPath); }
   TapeLock LockTape(std::string_view dosFolder) override;
   void RemoveStaleTemporaries(std::string_view dosFolder) override;
   long ProcessId() override;
-  bool ProcessGone(long processId) override;
 
  protected:
-  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath) override { return files_.OpenSource(dosPath); }
-  void BeginReplace(std::string_view dosPath) override { files_.BeginReplace(dosPath); }
+  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath, Links links) override {
+    return files_.OpenSource(dosPath, links);
+  }
+  void BeginReplace(std::string_view dosPath, Links links) override { files_.BeginReplace(dosPath, links); }
   void CommitReplace(const std::string& contents) override { files_.CommitReplace(contents); }
   void AbortReplace() override { files_.AbortReplace(); }
 

@@ -420,8 +420,9 @@ TEST_F(HelpViewerTest, SecondOtherStartFailureEndsWithAPlainMessage) {
   EXPECT_EQ(Run(console, "Esc"), Ending::ProgramExit);
   EXPECT_EQ(console.attempts.size(), 2u);
   EXPECT_TRUE(console.StartedPrograms().empty());
-  EXPECT_EQ(exitMessage, "Can not start C:\\CALC\\QUILLPAD.EXE (error 61).");
-  EXPECT_EQ(scenario::TextAt(console, Layout::Home, exitMessage.size()), exitMessage);
+  const std::string first = "Can not start the calculator C:\\CALC\\QUILLPAD.EXE: error 61.";
+  EXPECT_EQ(exitMessage, first + "\nIt is the file " + DriveRoot() + "/C/CALC/QUILLPAD.EXE.");
+  EXPECT_EQ(scenario::TextAt(console, Layout::Home, first.size()), first);
 }
 
 // After the search moved on, a failure of another kind still gets its one
