@@ -43,7 +43,7 @@ bool HasOwnLocation(std::string_view typedName) {
 
 bool ComesToNoName(std::string_view typedName) {
   const std::string_view base = typedName.substr(0, typedName.find('.'));
-  return base.empty() || base.back() == '\\' || (base.size() == 2 && HasOwnLocation(base));
+  return base.empty() || base.back() == '\\' || (base.size() == 2 && base[1] == ':' && HasOwnLocation(base));
 }
 
 std::string ExportFileName(std::string_view installDir, std::string_view typedName) {
