@@ -193,13 +193,20 @@ void StartCalculator(Console& console, HelpViewerState& state) {
   int otherFailures = 0;
   FailureHandlerFn handler = [&](const Failure& failure) {
     if (ClassOf(failure.kind) == ErrorClass::FileLocation) {
-      DirectorySearchStep(console, state.InstallDir, state.DirSearchAttempt);
+      try {
+        DirectorySearchStep(console, state.InstallDir, state.DirSearchAttempt);
+      } catch (ProgramExit& exit) {
+        // The search found no calculator anywhere.
+        exit.message +=
+            "\nThe calculator " + std::string(CalculatorProgramFile) + " was not found in any of them.";
+        throw;
+      }
       otherFailures = 0;
       return StepAnswer::Retry;
     }
     if (++otherFailures < 2) return StepAnswer::Retry;
-    EndWithMessage(console, StartFailedText("the calculator", state.InstallDir + CalculatorProgramFile, failure,
-                                            DriveRoot()));
+    const std::string program = state.InstallDir + CalculatorProgramFile;
+    EndWithMessage(console, StartFailedText("the calculator", program, failure, DriveRoot()));
   };
   RunStep(handler, [&] { console.StartProgram(state.InstallDir + CalculatorProgramFile); });
   // StartProgram only comes back by throwing; should a console return, the

@@ -1,7 +1,6 @@
 // Control bytes and broken UTF-8 shown as \xNN.
 #include "platform/EscapedText.h"
 
-
 namespace quillpad {
 
 namespace {

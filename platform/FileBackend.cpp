@@ -70,7 +70,9 @@ std::unique_ptr<ByteSource> FileBackend::OpenSource(std::string_view dosPath, Li
   // O_NONBLOCK: opening a FIFO or a device must not wait for a writer.
   const int noFollow = links == Links::NeverFollow ? O_NOFOLLOW : 0;
   Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow)};
-  if (file.fd < 0 && errno == ELOOP && noFollow != 0) throw Failure{ErrorKind::AccessError, "a symbolic link"};
+  if (file.fd < 0 && errno == ELOOP && noFollow != 0) {
+    throw Failure{ErrorKind::AccessError, "a symbolic link"};
+  }
   if (file.fd < 0) throw Failure{ErrorKindForPath(errno, path), std::strerror(errno)};
   struct stat info {};
   if (fstat(file.fd, &info) != 0) throw Failure{ErrorKindFromErrno(errno), std::strerror(errno)};

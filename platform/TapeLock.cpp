@@ -22,7 +22,9 @@ namespace quillpad {
 namespace {
 
 // True when a and b name the same file.
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // A descriptor this process already has on the file described by target
 // that holds (or can take) the lock: the one an earlier program of the run
@@ -106,7 +108,8 @@ const char* NotALockFile(const struct stat& info) {
 
 }  // namespace
 
-long FlockHolderIn(std::string_view lockTable, unsigned deviceMajor, unsigned deviceMinor, unsigned long inode) {
+long FlockHolderIn(std::string_view lockTable, unsigned deviceMajor, unsigned deviceMinor,
+                   unsigned long inode) {
   // "3: FLOCK  ADVISORY  WRITE 13831 fe:00:11002036 0 EOF"; a waiter's line
   // has "->" after the number and holds nothing.
   std::istringstream lines{std::string(lockTable)};
@@ -145,7 +148,8 @@ TapeLock LockTapeFolder(const std::string& linuxFolder) {
   const int flags = O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
   int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0644);
   // A lock file that may not be written still takes a lock.
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) fd = open(lockPath.c_str(), O_RDONLY | flags);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    fd = open(lockPath.c_str(), O_RDONLY | flags);
   if (fd < 0 && errno == ELOOP) return Refused(lockPath, "it is a symbolic link");
   if (fd >= 0) {
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

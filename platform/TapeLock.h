@@ -35,6 +35,7 @@ TapeLock LockTapeFolder(const std::string& linuxFolder);
 // The process that holds a flock() lock on the file with that device and
 // inode, read from the kernel's table of locks (the text of /proc/locks);
 // 0 when the table lists none.
-long FlockHolderIn(std::string_view lockTable, unsigned deviceMajor, unsigned deviceMinor, unsigned long inode);
+long FlockHolderIn(std::string_view lockTable, unsigned deviceMajor, unsigned deviceMinor,
+                   unsigned long inode);
 
 }  // namespace quillpad

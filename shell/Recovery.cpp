@@ -69,7 +69,9 @@ bool RecoverState(CalcState& state) {
   // process now. The tape lock, taken before this, says that no other run
   // of this tape is alive: the file is from a run that is over, or from
   // this one across the hand-off to the help viewer and back.
-  if (!LoadStateFile(recovered, RecoveryPath(state), failure, HeaderWord, nullptr, Links::NeverFollow)) return false;
+  if (!LoadStateFile(recovered, RecoveryPath(state), failure, HeaderWord, nullptr, Links::NeverFollow)) {
+    return false;
+  }
   TakeStoredState(state, recovered);
   return true;
 }

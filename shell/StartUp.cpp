@@ -61,8 +61,8 @@ void TakeTapeLock(CalcState& state) {
     const std::string lockFile = state.InstallDir + LockFileName;
     throw ProgramExit{"QUILLPAD can not lock the tape " + tape + ": its lock file " + lockFile + " (" +
                           Utf8ToCp437(EscapedText(lock.lockFile)) + ") is not the file QUILLPAD makes, " +
-                          lock.reason + ", and QUILLPAD never writes through one. Remove it and start again." +
-                          " The tape was left as it is.",
+                          lock.reason + ", and QUILLPAD never writes through one." +
+                          " Remove it and start again. The tape was left as it is.",
                       1};
   }
   if (lock.state != TapeLock::State::InUse) return;
@@ -108,9 +108,12 @@ std::string KeptNote(const CalcState& state) {
 void StartHelpViewer(CalcState& state, const std::string& savedPath) {
   Console& console = state.console;
   const std::string kept = KeptNote(state);
-  const std::string savedNote = state.Keeping.UnreadableReason.empty() ? "\nThe tape is saved in " + savedPath + "."
-                                : kept.empty()                        ? std::string()
-                                                                      : "\n" + kept.substr(1);
+  std::string savedNote;
+  if (state.Keeping.UnreadableReason.empty()) {
+    savedNote = "\nThe tape is saved in " + savedPath + ".";
+  } else if (!kept.empty()) {
+    savedNote = "\n" + kept.substr(1);
+  }
   const FailureHandlerFn starting = [&](const Failure& failure) {
     if (ClassOf(failure.kind) != ErrorClass::FileLocation) {
       throw ProgramExit{StartFailedText("the help viewer", state.InstallDir + HelpProgramName, failure,
@@ -122,7 +125,8 @@ void StartHelpViewer(CalcState& state, const std::string& savedPath) {
       return state.ErrorHandler(failure.kind);
     } catch (ProgramExit& exit) {
       // The search found no help viewer anywhere.
-      exit.message += "\nThe help viewer " + std::string(HelpProgramName) + " was not found in any of them." + savedNote;
+      exit.message +=
+          "\nThe help viewer " + std::string(HelpProgramName) + " was not found in any of them." + savedNote;
       throw;
     }
   };

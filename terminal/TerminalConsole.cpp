@@ -236,7 +236,8 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   set_escdelay(25);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
-    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + EscapedText(term ? term : "") + "\".");
+    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + EscapedText(term ? term : "") +
+                             "\".");
   }
   active_ = true;
   raw();

@@ -374,7 +374,8 @@ TEST_F(HelpViewerTest, SearchFindsTheCalculatorInLaterCandidates) {
 
 TEST_F(HelpViewerTest, CalculatorNowhereEndsWithTheMessage) {
   EXPECT_EQ(Run("Down Esc"), Ending::ProgramExit);
-  EXPECT_EQ(exitMessage, NotFoundText(DriveRoot()));
+  EXPECT_EQ(exitMessage,
+            NotFoundText(DriveRoot()) + "\nThe calculator QUILLPAD.EXE was not found in any of them.");
   EXPECT_TRUE(vc.StartedPrograms().empty());
   const std::size_t width = static_cast<std::size_t>(Layout::Screen.width);
   EXPECT_EQ(scenario::RegionRow(vc, Layout::Screen, 0),

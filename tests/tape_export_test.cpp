@@ -122,7 +122,8 @@ TEST_F(TapeExportTest, ANameThatComesToNoNameIsNotSaved) {
     AddTapeLine(one.s, "1  +");
     one.vc.Type(std::string(typed) + " Enter");
     ExportTape(one.s);
-    EXPECT_EQ(Tail(one.Tape(), 4), (Lines{Prompt, FullLayoutLine(typed, " **"), TapeNotSavedLine, BlankLine}));
+    const Lines expected{Prompt, FullLayoutLine(typed, " **"), TapeNotSavedLine, BlankLine};
+    EXPECT_EQ(Tail(one.Tape(), 4), expected);
     for (const char* file : {"C:\\CALC\\.TXT", "C:\\.TXT", "C:\\CALC\\SUB\\.TXT", "C:.TXT"}) {
       EXPECT_FALSE(one.vc.HasFile(file)) << file;
     }

@@ -2,9 +2,8 @@
 // file is refused and left as it is (its target untouched), and the holder
 // a second start names is the one the kernel knows, whatever the lock
 // file's text says.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -13,8 +12,8 @@
 
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/TapeLock.h"
@@ -31,9 +30,9 @@ TEST(FlockHolderIn, FindsTheHolderOfThatFileOnly) {
       "3: FLOCK  ADVISORY  WRITE 700 fe:00:42 0 EOF\n"
       "3: -> FLOCK  ADVISORY  WRITE 800 fe:00:42 0 EOF\n"
       "4: FLOCK  ADVISORY  WRITE 900 103:02:4242 0 EOF\n";
-  EXPECT_EQ(FlockHolderIn(table, 0xfe, 0, 42), 700);      // not the POSIX lock, not the waiter
-  EXPECT_EQ(FlockHolderIn(table, 0xfe, 1, 42), 600);      // the device counts
-  EXPECT_EQ(FlockHolderIn(table, 0x103, 2, 4242), 900);   // majors above 255
+  EXPECT_EQ(FlockHolderIn(table, 0xfe, 0, 42), 700);     // not the POSIX lock, not the waiter
+  EXPECT_EQ(FlockHolderIn(table, 0xfe, 1, 42), 600);     // the device counts
+  EXPECT_EQ(FlockHolderIn(table, 0x103, 2, 4242), 900);  // majors above 255
   EXPECT_EQ(FlockHolderIn(table, 0xfe, 0, 43), 0);
   EXPECT_EQ(FlockHolderIn("", 0xfe, 0, 42), 0);
   EXPECT_EQ(FlockHolderIn("garbage\n5: FLOCK\n", 0xfe, 0, 42), 0);

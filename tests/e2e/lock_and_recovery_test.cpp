@@ -4,7 +4,6 @@
 // that is a link is never written through, and a second start names the
 // process that really holds the tape.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -28,7 +27,8 @@ class LockAndRecovery : public Terminal {
   // M = 21 and the tape 5 + 7 = 12.
   static std::string RecoveryFile(const std::string& writer) {
     return "QUILLPAD RECOVERY " + writer +
-           "\r\n0\r\n21\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\"                5   \"\r\n\"                7  +\"\r\n"
+           "\r\n0\r\n21\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\"                5   \"\r\n\"                7  "
+           "+\"\r\n"
            "\"               12  =\"\r\n\"                    \"\r\n";
   }
   // Waits until the recovery file holds text.
@@ -83,7 +83,8 @@ TEST_F(LockAndRecovery, AfterAPowerCutTheTapeComesBackThoughItsNumberIsTaken) {
   tmux->Type("21M");
   ASSERT_TRUE(tmux->WaitForText("21.00  M"));
   ASSERT_TRUE(RecoveryFileHolds("\r\n21\r\n")) << "no recovery file within 5 s";
-  EXPECT_EQ(ReadFile(calc / "CALC.RCV").rfind("QUILLPAD RECOVERY 1\r\n", 0), 0u) << "not process 1 of its namespace";
+  EXPECT_EQ(ReadFile(calc / "CALC.RCV").rfind("QUILLPAD RECOVERY 1\r\n", 0), 0u)
+      << "not process 1 of its namespace";
   // The power goes: the namespace's first process killed ends all of it.
   const int calculator = ChildNamed("QUILLPAD.EXE", ChildNamed("unshare"));
   ASSERT_GT(calculator, 0);
@@ -99,7 +100,8 @@ TEST_F(LockAndRecovery, AfterAPowerCutTheTapeComesBackThoughItsNumberIsTaken) {
   tmux->Type("1M");  // a change, so that the recovery file is written anew
   ASSERT_TRUE(tmux->WaitForText("1.00  M"));
   ASSERT_TRUE(RecoveryFileHolds("QUILLPAD RECOVERY 2\r\n")) << ReadFile(calc / "CALC.RCV");
-  EXPECT_NE(ReadFile(calc / "CALC.RCV").find("12  ="), std::string::npos) << "the recovered tape was written over";
+  EXPECT_NE(ReadFile(calc / "CALC.RCV").find("12  ="), std::string::npos)
+      << "the recovered tape was written over";
   tmux->Send({"Escape"});
   ASSERT_TRUE(Ends()) << tmux->Text();
   EXPECT_EQ(ExitStatus(), 0);
@@ -118,9 +120,10 @@ TEST_F(LockAndRecovery, ALinkedLockFileIsRefusedAndItsTargetUntouched) {
   ASSERT_TRUE(Ends()) << tmux->Text();
   EXPECT_EQ(ExitStatus(), 1);
   const std::string text = JoinedText(*tmux);
-  EXPECT_NE(text.find("QUILLPAD can not lock the tape C:\\CALC\\CALC.DAT: its lock file C:\\CALC\\CALC.LCK (" +
-                      (calc / "CALC.LCK").string() + ") is not the file QUILLPAD makes, it is a symbolic link"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("QUILLPAD can not lock the tape C:\\CALC\\CALC.DAT: its lock file C:\\CALC\\CALC.LCK (" +
+                (calc / "CALC.LCK").string() + ") is not the file QUILLPAD makes, it is a symbolic link"),
+      std::string::npos)
       << text;
   EXPECT_EQ(ReadFile(victim), "precious");
   EXPECT_TRUE(fs::is_symlink(calc / "CALC.LCK"));
@@ -157,14 +160,16 @@ TEST_F(LockAndRecovery, ASecondStartNamesTheRealHolderWhateverTheLockFileSays) {
   ASSERT_TRUE(MainScreenShown()) << tmux->Text();
   const int first = ChildNamed("QUILLPAD.EXE");
   ASSERT_GT(first, 0);
-  std::ofstream(calc / "CALC.LCK", std::ios::binary) << "31337\n";  // written through the lock by someone else
+  std::ofstream(calc / "CALC.LCK", std::ios::binary)
+      << "31337\n";  // written through the lock by someone else
 
   Tmux second("second");
   second.Start((calc / "QUILLPAD.EXE").string(), home.string(),
                "-u XDG_DATA_HOME HOME=" + home.string() + " TERM=tmux-256color LANG=C.UTF-8");
   ASSERT_TRUE(second.WaitForExit(std::chrono::milliseconds(8000))) << second.Text();
   const std::string joined = JoinedText(second);
-  EXPECT_NE(joined.find("is in use by another QUILLPAD (process " + std::to_string(first) + ")"), std::string::npos)
+  EXPECT_NE(joined.find("is in use by another QUILLPAD (process " + std::to_string(first) + ")"),
+            std::string::npos)
       << joined;
   EXPECT_EQ(joined.find("31337"), std::string::npos) << joined;
   EXPECT_NE(joined.find("[exited 1]"), std::string::npos) << joined;

@@ -3,7 +3,6 @@
 // them, and tape export names that come to no name. Each is said in plain
 // words (outside bytes escaped), and nothing is lost or written unasked.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -55,9 +54,10 @@ TEST_F(OutsideInput, AHelpViewerThatCannotStartIsNamedWithItsCause) {
     ASSERT_TRUE(Ends()) << tmux->Text();
     const std::string text = JoinedText();
     EXPECT_EQ(ExitStatus(), 1);
-    EXPECT_NE(text.find("Can not start the help viewer C:\\CALC\\QP-HELP.PR1: " + what + ".\nIt is the file " +
-                        (calc / "QP-HELP.PR1").string() + ".\nThe tape is saved in C:\\CALC\\CALC.DAT."),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("Can not start the help viewer C:\\CALC\\QP-HELP.PR1: " + what + ".\nIt is the file " +
+                  (calc / "QP-HELP.PR1").string() + ".\nThe tape is saved in C:\\CALC\\CALC.DAT."),
+        std::string::npos)
         << text;
     EXPECT_EQ(text.find("Printer"), std::string::npos) << text;
     EXPECT_EQ(text.find("error 1"), std::string::npos) << text;
@@ -81,9 +81,10 @@ TEST_F(OutsideInput, ACalculatorThatCannotStartAgainIsNamedWithItsCause) {
   ASSERT_TRUE(Ends()) << tmux->Text();
   const std::string text = JoinedText();
   EXPECT_EQ(ExitStatus(), 1);
-  EXPECT_NE(text.find("Can not start the calculator C:\\CALC\\QUILLPAD.EXE: not executable.\nIt is the file " +
-                      (calc / "QUILLPAD.EXE").string() + "."),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("Can not start the calculator C:\\CALC\\QUILLPAD.EXE: not executable.\nIt is the file " +
+                (calc / "QUILLPAD.EXE").string() + "."),
+      std::string::npos)
       << text;
   EXPECT_EQ(CalcDat().substr(0, 6), "0\r\n4\r\n");
 }
@@ -97,7 +98,8 @@ TEST_F(OutsideInput, ControlBytesInHomeAndTermAreShownEscaped) {
     std::string env;       // shell words that set the variable
     std::string expected;  // what the message shows
   } cases[] = {
-      {"HOME", "HOME=\"$(printf '/tmp/\\033]2;OWNED\\007x')\"", "/tmp/\\x1b]2;OWNED\\x07x/.local/share/quillpad/C/CALC/"},
+      {"HOME", "HOME=\"$(printf '/tmp/\\033]2;OWNED\\007x')\"",
+       "/tmp/\\x1b]2;OWNED\\x07x/.local/share/quillpad/C/CALC/"},
       {"TERM", "TERM=\"$(printf 'xterm\\033]2;OWNED\\007')\"",
        "QUILLPAD can not use the terminal type \"xterm\\x1b]2;OWNED\\x07\"."},
   };
@@ -111,7 +113,8 @@ TEST_F(OutsideInput, ControlBytesInHomeAndTermAreShownEscaped) {
     const std::string text = JoinedText();
     EXPECT_NE(text.find(c.expected), std::string::npos) << text;
     EXPECT_EQ(ExitStatus(), 1);
-    EXPECT_EQ(tmux->Display("#{pane_title}").find("OWNED"), std::string::npos) << "the terminal took the bytes";
+    EXPECT_EQ(tmux->Display("#{pane_title}").find("OWNED"), std::string::npos)
+        << "the terminal took the bytes";
     tmux.reset();
   }
 }
@@ -153,7 +156,8 @@ TEST_F(OutsideInput, ExportNamesThatComeToNoNameAreNotSaved) {
   const std::string saved = CalcDat();
   EXPECT_EQ(saved.substr(0, 7), "0\r\n12\r\n");
   int notSaved = 0;
-  for (std::size_t at = saved.find("File Not Saved"); at != std::string::npos; at = saved.find("File Not Saved", at + 1)) {
+  for (std::size_t at = saved.find("File Not Saved"); at != std::string::npos;
+       at = saved.find("File Not Saved", at + 1)) {
     ++notSaved;
   }
   EXPECT_EQ(notSaved, 3) << saved;
