@@ -8,6 +8,7 @@
 
 #include "platform/CalcFolder.h"
 #include "platform/DriveLayout.h"
+#include "platform/EscapedText.h"
 
 namespace {
 
@@ -83,9 +84,8 @@ int Print(const char* text) {
 
 int BadCommandLine(std::string_view argument) {
   const bool option = argument.size() > 1 && argument.front() == '-';
-  std::fprintf(stderr, "quillpad: %s '%.*s'; try 'quillpad --help'.\n",
-               option ? "unknown option" : "unexpected argument", static_cast<int>(argument.size()),
-               argument.data());
+  std::fprintf(stderr, "quillpad: %s '%s'; try 'quillpad --help'.\n",
+               option ? "unknown option" : "unexpected argument", quillpad::EscapedText(argument).c_str());
   return 2;
 }
 

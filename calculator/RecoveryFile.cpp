@@ -1,8 +1,7 @@
 // The recovery file: a header line naming the process that wrote it, then
-// exactly the lines CALC.DAT would hold.
+// exactly the lines CALC.DAT would hold. It is the program's own file: a
+// symbolic link in its place is never read nor written through.
 #include "calculator/RecoveryFile.h"
-
-#include <cstdlib>
 
 #include "calculator/StateFile.h"
 
@@ -49,7 +48,7 @@ bool WriteRecoveryFile(CalcState& state, const std::vector<std::string>& lines) 
   file.reserve(lines.size() + 1);
   file.push_back(HeaderWord + std::to_string(state.platform.processes.ProcessId()));
   file.insert(file.end(), lines.begin(), lines.end());
-  if (!WriteStateFile(state, RecoveryPath(state), PassOver, file)) return false;
+  if (!WriteStateFile(state, RecoveryPath(state), PassOver, file, Links::NeverFollow)) return false;
   keeping.Written = lines;
   keeping.RecoveryFileWritten = true;
   return true;
@@ -65,13 +64,14 @@ bool RecoverState(CalcState& state) {
   CalcState recovered{console, state.platform};
   recovered.ErrorHandler = state.ErrorHandler;
   Failure failure{0};
-  std::string header;
-  if (!LoadStateFile(recovered, RecoveryPath(state), failure, HeaderWord, &header)) return false;
-  const long writer = std::strtol(header.c_str() + std::string_view(HeaderWord).size(), nullptr, 10);
-  // A recovery file of a calculator that still runs is not taken. This
-  // program's own number is that of a run that is over: the hand-off keeps
-  // the process number, and the tape lock keeps any other run out.
-  if (writer != state.platform.processes.ProcessId() && !state.platform.processes.ProcessGone(writer)) return false;
+  // The process number in the header decides nothing: numbers start again
+  // after a reboot, so the crashed run's number may well belong to a living
+  // process now. The tape lock, taken before this, says that no other run
+  // of this tape is alive: the file is from a run that is over, or from
+  // this one across the hand-off to the help viewer and back.
+  if (!LoadStateFile(recovered, RecoveryPath(state), failure, HeaderWord, nullptr, Links::NeverFollow)) {
+    return false;
+  }
   TakeStoredState(state, recovered);
   return true;
 }

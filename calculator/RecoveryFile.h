@@ -2,8 +2,8 @@
 // hold in a recovery file beside it, written atomically from the main loop
 // at most once a second and only after a change, so that a kill, a crash
 // or a power cut loses at most about a second of work. A normal save
-// removes it; a start-up that finds one left by a run that is over takes
-// its state instead of CALC.DAT's.
+// removes it; a start-up that finds one (under the tape lock, so left by a
+// run that is over) takes its state instead of CALC.DAT's.
 #pragma once
 
 #include <string>
@@ -34,9 +34,10 @@ bool WriteRecoveryFile(CalcState& state, const std::vector<std::string>& lines);
 // Removes the recovery file after a good save.
 void RemoveRecoveryFile(CalcState& state);
 
-// At start-up, after CALC.DAT was read: takes the state of a recovery file
-// in InstallDir whose process is gone (delay, M, constants and tape, in
-// place of CALC.DAT's). True when it did; CALC.DAT itself is not touched.
+// At start-up, after the tape lock was taken and CALC.DAT was read: takes
+// the state of a recovery file in InstallDir, whatever process number it
+// names (delay, M, constants and tape, in place of CALC.DAT's). True when
+// it did; CALC.DAT itself is not touched.
 bool RecoverState(CalcState& state);
 
 }  // namespace quillpad

@@ -4,15 +4,19 @@
 #include <string>
 
 #include "numbers/NumberText.h"
-#include "platform/Version.h"
-#include "screen/DecimalSelector.h"
-#include "screen/MainScreen.h"
-#include "screen/ScreenSaver.h"
 #include "calculator/ErrorHandler.h"
 #include "calculator/FileTrouble.h"
 #include "calculator/MainLoop.h"
 #include "calculator/RecoveryFile.h"
 #include "calculator/StateFile.h"
+#include "platform/Cp437.h"
+#include "platform/DosPath.h"
+#include "platform/EscapedText.h"
+#include "platform/Version.h"
+#include "screen/DecimalSelector.h"
+#include "screen/MainScreen.h"
+#include "screen/ScreenSaver.h"
+#include "state/DirectorySearch.h"
 #include "tape/TapeLines.h"
 #include "widgets/Colours.h"
 #include "widgets/Layout.h"
@@ -37,12 +41,30 @@ Failure FindStateFile(CalcState& state) {
   return unreadable;
 }
 
-// One calculator a tape: a second one says who has it and ends.
+// One calculator a tape: a second one says who has it and ends. The
+// process is the one the kernel names as the lock's holder; the number the
+// lock file holds is only a hint, said as such, where the kernel names none.
+// A lock file that is a link (or no file) is not written through: the
+// start ends and says what to remove.
 void TakeTapeLock(CalcState& state) {
   const TapeLock lock = state.platform.processes.LockTape(state.InstallDir);
+  const std::string tape = state.InstallDir + StateFileName;
+  if (lock.state == TapeLock::State::Refused) {
+    const std::string lockFile = state.InstallDir + LockFileName;
+    throw ProgramExit{"QUILLPAD can not lock the tape " + tape + ": its lock file " + lockFile + " (" +
+                          Utf8ToCp437(EscapedText(lock.lockFile)) + ") is not the file QUILLPAD makes, " +
+                          lock.reason + ", and QUILLPAD never writes through one." +
+                          " Remove it and start again. The tape was left as it is.",
+                      1};
+  }
   if (lock.state != TapeLock::State::InUse) return;
-  const std::string holder = lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : "";
-  throw ProgramExit{"The tape " + state.InstallDir + StateFileName + " is in use by another QUILLPAD" + holder +
+  std::string holder;
+  if (lock.holder > 0) {
+    holder = " (process " + std::to_string(lock.holder) + ")";
+  } else if (lock.namedInFile > 0) {
+    holder = " (its lock file names process " + std::to_string(lock.namedInFile) + ")";
+  }
+  throw ProgramExit{"The tape " + tape + " is in use by another QUILLPAD" + holder +
                         "; close that one first. The tape was left as it is.",
                     1};
 }
@@ -70,6 +92,36 @@ void ReadStateFileOrSaySo(CalcState& state, Failure failure) {
 std::string KeptNote(const CalcState& state) {
   if (!state.Keeping.RecoveryFileWritten) return "";
   return " This run's tape is kept in " + state.InstallDir + RecoveryFileName + " and comes back at the next start.";
+}
+
+// F1's hand-off after the save to savedPath. A help viewer that is not
+// there moves the directory search on; one that is there but cannot be
+// started ends the calculator with a message that names it and the cause.
+void StartHelpViewer(CalcState& state, const std::string& savedPath) {
+  const std::string kept = KeptNote(state);
+  std::string savedNote;
+  if (state.Keeping.UnreadableReason.empty()) {
+    savedNote = "\nThe tape is saved in " + savedPath + ".";
+  } else if (!kept.empty()) {
+    savedNote = "\n" + kept.substr(1);
+  }
+  const FailureHandlerFn starting = [&](const Failure& failure) {
+    if (ClassOf(failure.kind) != ErrorClass::FileLocation) {
+      throw ProgramExit{StartFailedText("the help viewer", state.InstallDir + HelpProgramName, failure,
+                                        DriveRoot()) +
+                            savedNote,
+                        1};
+    }
+    try {
+      return state.ErrorHandler(failure.kind);
+    } catch (ProgramExit& exit) {
+      // The search found no help viewer anywhere.
+      exit.message +=
+          "\nThe help viewer " + std::string(HelpProgramName) + " was not found in any of them." + savedNote;
+      throw;
+    }
+  };
+  RunStep(starting, [&] { state.platform.programs.StartProgram(state.InstallDir + HelpProgramName); });
 }
 
 }  // namespace
@@ -165,9 +217,7 @@ void SaveAndExit(CalcState& state) {
   }
   SetColours(console, ColourRole::PlainText);
   console.ClearScreen();
-  if (state.HelpRequested) {
-    RunStep(state, [&] { state.platform.programs.StartProgram(state.InstallDir + HelpProgramName); });
-  }
+  if (state.HelpRequested) StartHelpViewer(state, path);
   throw ProgramExit{};
 }
 
@@ -179,7 +229,13 @@ void EndAfterError(CalcState& state, int kind) {
   WriteRecoveryFile(state, StateFileLines(state));
   SetColours(console, ColourRole::PlainText);
   console.ClearScreen();
-  if (state.HelpRequested) state.platform.programs.StartProgram(state.InstallDir + HelpProgramName);
+  if (state.HelpRequested) {
+    // A help viewer that cannot be started changes nothing of this end.
+    try {
+      state.platform.programs.StartProgram(state.InstallDir + HelpProgramName);
+    } catch (const Failure&) {
+    }
+  }
   throw ProgramExit{"QUILLPAD ended after error " + std::to_string(kind) + "; " + state.InstallDir + StateFileName +
                         " was left as it was when this session started." + KeptNote(state),
                     1};

@@ -64,12 +64,12 @@ int16_t ReadStateFile(CalcState& state) {
 }
 
 bool LoadStateFile(CalcState& state, const std::string& dosPath, Failure& failure, std::string_view header,
-                   std::string* headerRead) {
+                   std::string* headerRead, Links links) {
   TextFiles& files = state.platform.files;
   CalcState loaded{state.console, state.platform};
   loaded.ErrorHandler = state.ErrorHandler;
   try {
-    files.OpenForReading(dosPath);
+    files.OpenForReading(dosPath, links);
     if (!header.empty()) {
       const std::string first = files.AtEndOfFile() ? std::string() : files.ReadRecord();
       if (headerRead != nullptr) *headerRead = first;
@@ -111,11 +111,11 @@ std::vector<std::string> StateFileLines(const CalcState& state) {
 }
 
 bool WriteStateFile(CalcState& state, const std::string& dosPath, const FailureHandlerFn& handler,
-                    const std::vector<std::string>& lines) {
+                    const std::vector<std::string>& lines, Links links) {
   TextFiles& files = state.platform.files;
   // Open, records and close are one step: a retry writes the whole file anew.
   const bool written = RunStep(handler, [&] {
-    files.OpenForWriting(dosPath);
+    files.OpenForWriting(dosPath, links);
     for (const std::string& line : lines) files.WriteLine(line);
     files.CloseFile();
   });

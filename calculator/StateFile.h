@@ -21,8 +21,9 @@ int16_t ReadStateFile(CalcState& state);
 // the delay, M, the constants and the tape taken into state, so a file that
 // fails part-way changes nothing. With a header, the first line must start
 // with it (the line goes to headerRead). False with the failure otherwise.
+// links says whether a symbolic link at dosPath is read through.
 bool LoadStateFile(CalcState& state, const std::string& dosPath, Failure& failure, std::string_view header = {},
-                   std::string* headerRead = nullptr);
+                   std::string* headerRead = nullptr, Links links = Links::Follow);
 // Copies what a state file holds (delay, M, constants, tape) from one state
 // into another.
 void TakeStoredState(CalcState& to, const CalcState& from);
@@ -32,9 +33,10 @@ std::vector<std::string> StateFileLines(const CalcState& state);
 // Creates or replaces the file at dosPath with lines (each ended by CR LF),
 // atomically, as one step through handler: a retry writes it all anew.
 // True when the file was written; false when the handler skipped it (the
-// old file is then whole).
+// old file is then whole). links says whether a symbolic link at dosPath
+// is written through or replaced.
 bool WriteStateFile(CalcState& state, const std::string& dosPath, const FailureHandlerFn& handler,
-                    const std::vector<std::string>& lines);
+                    const std::vector<std::string>& lines, Links links = Links::Follow);
 
 // A tape line as read back: the last 20 characters of (20 blanks + text),
 // and three places to the left when it ends in a digit.

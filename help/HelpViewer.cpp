@@ -3,9 +3,11 @@
 // directory search.
 #include "help/HelpViewer.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "help/HelpTopics.h"
+#include "platform/DosPath.h"
 #include "platform/Failure.h"
 #include "widgets/DateTime.h"
 #include "widgets/Colours.h"
@@ -57,10 +59,16 @@ KeyCode KeyOfIndexClick(Console& console, HelpViewerState& state, const KeyCode&
   return KeyCode::Char(Key::Enter);
 }
 
+// The message on the cleared screen, a line a row, then on the terminal.
 [[noreturn]] void EndWithMessage(Console& console, const std::string& message) {
   console.ClearScreen();
-  Put(console, Layout::Home, message);
-  console.MoveCursor(Layout::Home.row + 1, Layout::Home.column);
+  int row = Layout::Home.row;
+  for (std::size_t start = 0; start <= message.size(); ++row) {
+    const std::size_t end = std::min(message.find('\n', start), message.size());
+    Put(console, row, Layout::Home.column, std::string_view(message).substr(start, end - start));
+    start = end + 1;
+  }
+  console.MoveCursor(row, Layout::Home.column);
   throw ProgramExit{message, 1};
 }
 
@@ -180,17 +188,25 @@ void StartCalculator(Console& console, ProgramStarter& programs, HelpViewerState
   if (console.EndRequested()) throw ProgramExit{};
   SetColours(console, ColourRole::PlainText);
   // A failure of another kind gets one more start from the same directory;
-  // a second one ends the help viewer with a plain message.
+  // a second one ends the help viewer with a message that names the
+  // calculator and the cause.
   int otherFailures = 0;
-  ErrorHandlerFn handler = [&](int kind) {
-    if (ClassOf(kind) == ErrorClass::FileLocation) {
-      DirectorySearchStep(console, state.InstallDir, state.DirSearchAttempt);
+  FailureHandlerFn handler = [&](const Failure& failure) {
+    if (ClassOf(failure.kind) == ErrorClass::FileLocation) {
+      try {
+        DirectorySearchStep(console, state.InstallDir, state.DirSearchAttempt);
+      } catch (ProgramExit& exit) {
+        // The search found no calculator anywhere.
+        exit.message +=
+            "\nThe calculator " + std::string(CalculatorProgramFile) + " was not found in any of them.";
+        throw;
+      }
       otherFailures = 0;
       return StepAnswer::Retry;
     }
     if (++otherFailures < 2) return StepAnswer::Retry;
-    EndWithMessage(console, "Can not start " + state.InstallDir + CalculatorProgramFile + " (error " +
-                                std::to_string(kind) + ").");
+    const std::string program = state.InstallDir + CalculatorProgramFile;
+    EndWithMessage(console, StartFailedText("the calculator", program, failure, DriveRoot()));
   };
   RunStep(handler, [&] { programs.StartProgram(state.InstallDir + CalculatorProgramFile); });
   // StartProgram only comes back by throwing; should a console return, the

@@ -17,8 +17,10 @@ class DiskFiles : public TextFiles {
   void RemoveStaleTemporaries(std::string_view dosFolder) override;
 
  protected:
-  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath) override { return backend_.OpenSource(dosPath); }
-  void BeginReplace(std::string_view dosPath) override { backend_.BeginReplace(dosPath); }
+  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath, Links links) override {
+    return backend_.OpenSource(dosPath, links);
+  }
+  void BeginReplace(std::string_view dosPath, Links links) override { backend_.BeginReplace(dosPath, links); }
   void CommitReplace(const std::string& contents) override { backend_.CommitReplace(contents); }
   void AbortReplace() override { backend_.AbortReplace(); }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DosPath.h"
+#include "platform/EscapedText.h"
 #include "platform/Failure.h"
 #include "platform/TemporaryFile.h"
 
@@ -19,7 +20,8 @@ namespace quillpad {
 
 std::string Describe(const DriveProblem& problem) {
   const std::string cause = problem.cause.empty() ? std::strerror(problem.error) : problem.cause;
-  return "can not " + problem.action + " " + problem.path + ": " + cause;
+  // The paths come from HOME, XDG_DATA_HOME and the links found on disk.
+  return EscapedText("can not " + problem.action + " " + problem.path + ": " + cause);
 }
 
 namespace {

@@ -57,10 +57,14 @@ class FileSource : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> FileBackend::OpenSource(std::string_view dosPath) {
+std::unique_ptr<ByteSource> FileBackend::OpenSource(std::string_view dosPath, Links links) {
   const std::string path = MapDosPath(dosPath, DriveRoot());
   // O_NONBLOCK: opening a FIFO or a device must not wait for a writer.
-  Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  const int noFollow = links == Links::NeverFollow ? O_NOFOLLOW : 0;
+  Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow)};
+  if (file.fd < 0 && errno == ELOOP && noFollow != 0) {
+    throw Failure{ErrorKind::AccessError, "a symbolic link"};
+  }
   if (file.fd < 0) throw Failure{ErrorKindForPath(errno, path), std::strerror(errno)};
   struct stat info {};
   if (fstat(file.fd, &info) != 0) throw Failure{ErrorKindFromErrno(errno), std::strerror(errno)};
@@ -178,7 +182,7 @@ void SyncFolder(const FileSystemCalls& calls, const std::string& folder) {
 
 }  // namespace
 
-void FileBackend::BeginReplace(std::string_view dosPath) {
+void FileBackend::BeginReplace(std::string_view dosPath, Links links) {
   AbortReplace();
   std::string path;
   try {
@@ -188,7 +192,8 @@ void FileBackend::BeginReplace(std::string_view dosPath) {
     throw;
   }
   if (path.back() == '/') throw Failure{ErrorKind::AccessError, "not a file"};  // a folder
-  path = FinalTarget(path);
+  const bool follow = links == Links::Follow;
+  if (follow) path = FinalTarget(path);
   if (path.back() == '/') throw Failure{ErrorKind::AccessError, "not a file"};  // a link to a folder
 
   struct stat folderInfo {};
@@ -200,8 +205,13 @@ void FileBackend::BeginReplace(std::string_view dosPath) {
   if (!S_ISDIR(folderInfo.st_mode)) throw Failure{ErrorKind::PathNotFound, "folder not found"};
 
   struct stat oldInfo {};
-  const bool exists = stat(path.c_str(), &oldInfo) == 0;
-  if (exists) {
+  bool exists = (follow ? stat(path.c_str(), &oldInfo) : lstat(path.c_str(), &oldInfo)) == 0;
+  // Not followed, anything but a file or a folder at the name is no old
+  // file: the rename puts the new one in its place.
+  if (exists && !follow && !S_ISREG(oldInfo.st_mode) && !S_ISDIR(oldInfo.st_mode)) {
+    exists = false;
+    oldInfo = {};
+  } else if (exists) {
     if (!S_ISREG(oldInfo.st_mode)) throw Failure{ErrorKind::AccessError, "not a file"};
     // A read-only file stays unwritten, although the folder would let a
     // rename replace it.
@@ -215,6 +225,7 @@ void FileBackend::BeginReplace(std::string_view dosPath) {
   }
 
   target_ = path;
+  follow_ = follow;
   oldExists_ = exists;
   oldMode_ = oldInfo.st_mode & 07777;
   oldOwner_ = oldInfo.st_uid;
@@ -257,6 +268,7 @@ void FileBackend::AbortReplace() {
   target_.clear();
   oldExists_ = false;
   inPlace_ = false;
+  follow_ = true;
   oldBytes_.clear();
 }
 
@@ -310,9 +322,11 @@ bool FileBackend::CreateTemporary() {
 }
 
 void FileBackend::OpenInPlace(int createError) {
-  const int fd = calls_.open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY, 0);
+  const int fd = calls_.open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | (follow_ ? 0 : O_NOFOLLOW), 0);
   if (fd < 0) {
     const int error = errno;
+    // A link put in its place meanwhile is not written through.
+    if (error == ELOOP && !follow_) throw Failure{ErrorKindFromErrno(createError), "read-only folder"};
     // Writable but not readable: the old bytes could not be kept.
     if (error == EACCES) throw Failure{ErrorKindFromErrno(createError), "read-only folder"};
     throw Failure{ErrorKindForPath(error, target_), ReasonFor(error)};

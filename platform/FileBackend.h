@@ -29,8 +29,9 @@ class FileBackend {
   // The bytes of the file at dosPath, read a piece at a time as they are
   // asked for. Throws Failure: 53 missing, 76 folder missing, 75 not a
   // regular file (folder, FIFO, device), 70 no permission, 64 a name DOS
-  // could not hold.
-  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath);
+  // could not hold; with Links::NeverFollow 75 "a symbolic link" for a
+  // link.
+  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath, Links links = Links::Follow);
   // Removes the file at dosPath; a missing file is no failure.
   void DeleteFile(std::string_view dosPath);
   // Removes from linuxFolder the temporary files (".NAME.<process>.<n>.TMP")
@@ -40,14 +41,16 @@ class FileBackend {
   static void RemoveStaleTemporaries(const std::string& linuxFolder);
 
   // Starts replacing the file at dosPath, or at the end of the chain of
-  // symbolic links that dosPath names (a dangling link's target is made):
+  // symbolic links that dosPath names (a dangling link's target is made);
+  // with Links::NeverFollow the file at dosPath itself, a link (or FIFO,
+  // or device) there being replaced by the rename, its target untouched:
   // checks the folder and the file and creates the temporary file beside
   // the target. Where the folder lets no file be made but the file is
   // there and writable, it is opened to be written in place instead.
   // Throws Failure with its reason in words: 76 "folder not found",
   // 75 "not a file", 70 "read-only file", "read-only folder", "file is
   // locked against changes", "read-only file system", 64 bad names, ...
-  void BeginReplace(std::string_view dosPath);
+  void BeginReplace(std::string_view dosPath, Links links = Links::Follow);
   // Writes contents to the temporary file, flushes it to the disk and
   // renames it onto the target, which keeps its mode and, where permitted,
   // its owner and group. In place: writes contents over the file, cuts it
@@ -87,6 +90,7 @@ class FileBackend {
   uid_t oldOwner_ = 0;      //   its owner
   gid_t oldGroup_ = 0;      //   its group
   bool inPlace_ = false;    // fd_ is the target itself, not a temporary file
+  bool follow_ = true;      // links at the target's name are followed
   std::string oldBytes_;    // in place: the target's bytes before the write
   const FileSystemCalls& calls_;  // every system call that writes goes through these
   int fd_ = -1;

@@ -20,7 +20,7 @@ TapeLock SystemProcesses::LockTape(std::string_view dosFolder) {
   try {
     return LockTapeFolder(LinuxFolderOf(dosFolder));
   } catch (const Failure&) {
-    return TapeLock{TapeLock::State::NotPossible, 0, "bad folder name"};
+    return TapeLock{TapeLock::State::NotPossible, 0, "bad folder name", 0, {}};
   }
 }
 

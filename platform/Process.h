@@ -22,15 +22,12 @@ class Processes {
   virtual TapeLock LockTape(std::string_view dosFolder) = 0;
   // This program's process number (the hand-off keeps it).
   virtual long ProcessId() = 0;
-  // True when no process with that number runs.
-  virtual bool ProcessGone(long processId) = 0;
 };
 
 class SystemProcesses : public Processes {
  public:
   TapeLock LockTape(std::string_view dosFolder) override;
   long ProcessId() override;
-  bool ProcessGone(long processId) override { return quillpad::ProcessGone(processId); }
 };
 
 }  // namespace quillpad

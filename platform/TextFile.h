@@ -10,6 +10,12 @@
 
 namespace quillpad {
 
+// What a read or a write does with a symbolic link at the file's name:
+// follow it to its target (CALC.DAT, the exports), or never follow it (the
+// files the program keeps for itself: a link is not read, and a write
+// replaces the link itself, its target untouched).
+enum class Links { Follow, NeverFollow };
+
 // Where a text file's bytes come from, a piece at a time.
 class ByteSource {
  public:

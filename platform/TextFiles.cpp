@@ -6,15 +6,15 @@
 
 namespace quillpad {
 
-void TextFiles::OpenForReading(std::string_view dosPath) {
+void TextFiles::OpenForReading(std::string_view dosPath, Links links) {
   if (mode_ != FileMode::None) AbandonFile();
-  reader_ = TextReader(OpenSource(dosPath));
+  reader_ = TextReader(OpenSource(dosPath, links));
   mode_ = FileMode::Reading;
 }
 
-void TextFiles::OpenForWriting(std::string_view dosPath) {
+void TextFiles::OpenForWriting(std::string_view dosPath, Links links) {
   if (mode_ != FileMode::None) AbandonFile();
-  BeginReplace(dosPath);
+  BeginReplace(dosPath, links);
   writeBuffer_.clear();
   mode_ = FileMode::Writing;
 }

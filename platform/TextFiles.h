@@ -17,9 +17,11 @@ class TextFiles {
   virtual ~TextFiles() = default;
 
   // Failures throw Failure.
-  void OpenForReading(std::string_view dosPath);
+  // Links::NeverFollow for the files the program keeps for itself: a
+  // symbolic link there is not read, and a write replaces the link itself.
+  void OpenForReading(std::string_view dosPath, Links links = Links::Follow);
   // Replaces the file when it is closed; until then the old one stays whole.
-  void OpenForWriting(std::string_view dosPath);
+  void OpenForWriting(std::string_view dosPath, Links links = Links::Follow);
   void CloseFile();
   // Closes whatever is open without writing it (the end after an error).
   void AbandonFile();
@@ -42,9 +44,9 @@ class TextFiles {
  protected:
   // The bytes of the file at dosPath, a piece at a time. Throws Failure
   // when it cannot be opened.
-  virtual std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath) = 0;
+  virtual std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath, Links links) = 0;
   // Checks that the file can be replaced (and prepares it); throws Failure.
-  virtual void BeginReplace(std::string_view dosPath) = 0;
+  virtual void BeginReplace(std::string_view dosPath, Links links) = 0;
   // Replaces the file with contents atomically; throws Failure.
   virtual void CommitReplace(const std::string& contents) = 0;
   virtual void AbortReplace() = 0;

@@ -3,6 +3,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/DosPath.h"
+#include "platform/EscapedText.h"
 #include "platform/Failure.h"
 
 namespace quillpad {
@@ -20,10 +21,21 @@ const std::array<const char*, 23> InstallDirCandidates = {
 
 std::string NotFoundText(const std::string& driveRoot) {
   return std::string(NotFoundMessage) + "\nIt looked first in " + InitialInstallDir +
-         ", which is the folder\n  " + Utf8ToCp437(MapDosPath(InitialInstallDir, driveRoot)) +
+         ", which is the folder\n  " + Utf8ToCp437(EscapedText(MapDosPath(InitialInstallDir, driveRoot))) +
          "\nand then in " + std::to_string(InstallDirCandidates.size() - 1) +
          " more folders (man quillpad lists them under FILES).\n"
          "Run quillpad to set it up: it makes that folder and starts the calculator.";
+}
+
+std::string StartFailedText(std::string_view what, const std::string& dosPath, const Failure& failure,
+                            const std::string& driveRoot) {
+  const std::string cause = failure.reason.empty() ? "error " + std::to_string(failure.kind) : failure.reason;
+  std::string text = "Can not start " + std::string(what) + " " + dosPath + ": " + cause + ".";
+  try {
+    text += "\nIt is the file " + Utf8ToCp437(EscapedText(MapDosPath(dosPath, driveRoot))) + ".";
+  } catch (const Failure&) {
+  }
+  return text;
 }
 
 void DirectorySearchStep(Console& console, std::string& installDir, int16_t& attempt) {

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/CalcFolder.h"
+#include "platform/Failure.h"
 #include "terminal/Console.h"
 
 namespace quillpad {
@@ -21,6 +23,13 @@ extern const std::array<const char*, 23> InstallDirCandidates;  // [0] unused
 // the lines below it where the search began (C:\CALC\ and the Linux folder
 // that is that drive folder below driveRoot) and how to set QUILLPAD up.
 std::string NotFoundText(const std::string& driveRoot);
+
+// The message for a program file that could not be started: what it is
+// ("the help viewer"), its DOS path and the failure's cause, then on the
+// line below the Linux file that stands for it below driveRoot (control
+// bytes escaped).
+std::string StartFailedText(std::string_view what, const std::string& dosPath, const Failure& failure,
+                            const std::string& driveRoot);
 
 // Adds 1 to attempt; for 1..22 sets installDir to that candidate and
 // returns (the caller retries the failed step). At 23 clears the screen,

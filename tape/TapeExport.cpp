@@ -39,6 +39,11 @@ bool HasOwnLocation(std::string_view typedName) {
   return false;
 }
 
+bool ComesToNoName(std::string_view typedName) {
+  const std::string_view base = typedName.substr(0, typedName.find('.'));
+  return base.empty() || base.back() == '\\' || (base.size() == 2 && base[1] == ':' && HasOwnLocation(base));
+}
+
 std::string ExportFileName(std::string_view installDir, std::string_view typedName) {
   std::string_view base = typedName.substr(0, typedName.find('.'));
   std::string name = HasOwnLocation(typedName) ? std::string() : std::string(installDir);
@@ -66,7 +71,9 @@ void ExportTape(CalcState& state) {
   }
 
   bool saved = false;
-  if (!name.empty()) {
+  if (!name.empty() && ComesToNoName(name)) {
+    AddTapeLine(state, TapeNotSavedLine);
+  } else if (!name.empty()) {
     // An export that cannot be written, for whatever reason, is dropped
     // with a line on the tape, and the calculator goes on. Its failures are
     // not the install-directory search's: that would move InstallDir, and

@@ -16,6 +16,11 @@ inline constexpr const char* TapeNotSavedLine = "   File Not Saved **";
 // InstallDir in front unless the name has its own drive ("C:...") or
 // starts at a root ("\...").
 std::string ExportFileName(std::string_view installDir, std::string_view typedName);
+// True when the file name for a typed name has no name of its own before
+// ".TXT": the typed name is empty before its first "." (".", "..\X") or
+// that part ends at a drive or a folder ("\..\X", "C:", "SUB\.X"). Such
+// a name would make a hidden ".TXT"; nothing is written for it.
+bool ComesToNoName(std::string_view typedName);
 // True when a typed name names its own place: a drive letter and ":", or a
 // leading backslash.
 bool HasOwnLocation(std::string_view typedName);

@@ -34,7 +34,7 @@
 #include "platform/DiskFiles.h"
 #include "platform/DosPath.h"
 #include "platform/EndRequest.h"
-#include "platform/Process.h"
+#include "platform/EscapedText.h"
 #include "platform/Failure.h"
 #include "platform/GlyphFallbacks.h"
 #include "terminal/BlinkClock.h"
@@ -284,7 +284,7 @@ TerminalConsole::TerminalConsole() {
   set_escdelay(25);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("QUILLPAD can not use the terminal type \"") + (term ? term : "") +
+    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + EscapedText(term ? term : "") +
                              "\".");
   }
   active_ = true;
@@ -569,13 +569,38 @@ double TerminalConsole::MonotonicSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+namespace {
+
+// Why a program file could not be started, in words, with its kind. An
+// ENOENT from execv itself, the file being there, is a script whose
+// interpreter is missing: not a program that can start, not a missing file.
+Failure StartFailure(int error, const std::string& path, bool fromExec) {
+  switch (error) {
+    case ENOENT:
+      if (fromExec) return Failure{ErrorKindFromErrno(ENOEXEC), "not a program (its interpreter is missing)"};
+      return Failure{ErrorKindForPath(error, path), "not found"};
+    case ENOTDIR:
+      return Failure{ErrorKindForPath(error, path), "not found"};
+    case EACCES:
+    case EPERM:
+      return Failure{ErrorKindFromErrno(error), "not executable"};
+    case ENOEXEC:
+    case ELIBBAD:
+      return Failure{ErrorKindFromErrno(error), "not a program"};
+    default:
+      return Failure{ErrorKindForPath(error, path), std::strerror(error)};
+  }
+}
+
+}  // namespace
+
 void TerminalConsole::StartProgram(std::string_view dosPath) {
   const std::string path = MapDosPath(dosPath, DriveRoot());
   // Everything that can be checked is checked before the terminal is let go.
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) throw Failure{ErrorKindForPath(errno, path)};
-  if (!S_ISREG(info.st_mode)) throw Failure{ErrorKind::AccessError};
-  if (access(path.c_str(), X_OK) != 0) throw Failure{ErrorKindFromErrno(errno)};
+  if (stat(path.c_str(), &info) != 0) throw StartFailure(errno, path, false);
+  if (!S_ISREG(info.st_mode)) throw Failure{ErrorKind::AccessError, "not a file"};
+  if (access(path.c_str(), X_OK) != 0) throw StartFailure(errno, path, false);
 
   Present();
   // End signals are held back over the hand-off: pending, they pass to the
@@ -612,7 +637,7 @@ void TerminalConsole::StartProgram(std::string_view dosPath) {
     Present();
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  throw Failure{ErrorKindForPath(error, path)};
+  throw StartFailure(error, path, true);
 }
 
 int RunOnTerminal(std::string_view programName, std::unique_ptr<PrinterPort> printerPort,

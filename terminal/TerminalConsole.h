@@ -56,8 +56,9 @@ class TerminalConsole : public Console, public ProgramStarter {
   double MonotonicSeconds() override;
 
   // Replaces this program with the program file at dosPath (execv). A
-  // missing or unusable file throws its Failure with the screen untouched;
-  // after an end request the run ends instead (ProgramExit).
+  // missing or unusable file throws its Failure, with the cause in words
+  // ("not found", "not executable", "not a program"), the screen
+  // untouched; after an end request the run ends instead (ProgramExit).
   void StartProgram(std::string_view dosPath) override;
 
 

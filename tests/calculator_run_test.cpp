@@ -92,8 +92,8 @@ TEST_F(CalculatorRun, NoCalcDatAnywhereEndsWithTheMessageAndWritesNothing) {
 
 // The lines below the message say where the search began, as a DOS path and
 // as the Linux folder below the drive root, in code page 437 like every
-// message (a character that code page 437 lacks, or a byte that is no
-// UTF-8, shows as "?"), and how to set QUILLPAD up.
+// message (a character that code page 437 lacks shows as "?", a byte that
+// is no UTF-8 or a control byte as \xNN), and how to set QUILLPAD up.
 TEST(NotFoundText, NamesTheFolderItLookedInFirstAndHowToSetItUp) {
   struct Case {
     std::string root;
@@ -104,7 +104,8 @@ TEST(NotFoundText, NamesTheFolderItLookedInFirstAndHowToSetItUp) {
       {"/data/quillpad", "  /data/quillpad/C/CALC/"},
       {"/home/jos\xC3\xA9/q", "  /home/jos\x82/q/C/CALC/"},  // é is 130 in code page 437
       {"/home/\xE4\xB8\xAD/q", "  /home/?/q/C/CALC/"},       // a character it lacks
-      {"/home/\xFF\xC3/q", "  /home/?\?/q/C/CALC/"},          // bytes that are no UTF-8
+      {"/home/\xFF\xC3/q", "  /home/\\xff\\xc3/q/C/CALC/"},   // bytes that are no UTF-8
+      {"/home/\x1B]2;x\x07\xC2\x9B", "  /home/\\x1b]2;x\\x07\\xc2\\x9b/C/CALC/"},  // ESC, BEL, CSI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.root);
@@ -236,10 +237,59 @@ TEST_F(CalculatorRun, AMissingHelpViewerMovesTheSearchOn) {
   EXPECT_TRUE(vc.HasFile("C:\\CALC\\CALC.DAT"));  // written before the hand-off
 }
 
+// A console whose program starts fail as a help viewer that is there but
+// cannot run: not executable (a kind of the printer class), not a program.
+class UnstartableConsole : public VirtualConsole {
+ public:
+  explicit UnstartableConsole(Failure failure) : failure_(std::move(failure)) {}
+  void StartProgram(std::string_view dosPath) override {
+    ++starts;
+    if (!HasFile(dosPath)) throw Failure{ErrorKind::FileNotFound};
+    throw failure_;
+  }
+  int starts = 0;
+
+ private:
+  Failure failure_;
+};
+
+// F1 with a help viewer that cannot be started: the tape is saved first,
+// then the calculator ends with status 1 and a message that names the help
+// viewer and the cause; no printer dialog, no search, no second error.
+TEST(HelpViewerStart, AHelpViewerThatCannotStartIsNamedWithItsCause) {
+  const Failure failures[] = {{ErrorKind::PermissionDenied, "not executable"}, {108, "not a program"}};
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.reason);
+    UnstartableConsole console(failure);
+    console.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
+    console.AddFile("C:\\CALC\\QP-HELP.PR1", "");
+    console.Type("9 M F1");
+    CalcState state{console, console.Services()};
+    ProgramExit exit;
+    try {
+      PrepareCalculator(state);
+      MainLoop(state);
+      FAIL() << "the calculator did not end";
+    } catch (const ProgramExit& ended) {
+      exit = ended;
+    }
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_EQ(exit.message, "Can not start the help viewer C:\\CALC\\QP-HELP.PR1: " + failure.reason +
+                                ".\nIt is the file " + DriveRoot() + "/C/CALC/QP-HELP.PR1." +
+                                "\nThe tape is saved in C:\\CALC\\CALC.DAT.");
+    EXPECT_EQ(console.starts, 1);
+    EXPECT_EQ(state.DirSearchAttempt, 0);
+    EXPECT_EQ(console.FileContents("C:\\CALC\\CALC.DAT").substr(0, 6), "0\r\n9\r\n");
+    EXPECT_EQ(console.ScreenText().find("Printer"), std::string::npos);
+  }
+}
+
 TEST_F(CalculatorRun, NoHelpViewerAnywhereEndsWithTheMessageAfterSaving) {
   vc.AddFile("C:\\CALC\\CALC.DAT", EmptyFile);
   EXPECT_EQ(Run("9 M F1"), Ending::Exited);
-  EXPECT_EQ(message, NotFoundText(DriveRoot()));
+  EXPECT_EQ(message, NotFoundText(DriveRoot()) +
+                         "\nThe help viewer QP-HELP.PR1 was not found in any of them."
+                         "\nThe tape is saved in C:\\CALC\\CALC.DAT.");
   EXPECT_EQ(vc.FileContents("C:\\CALC\\CALC.DAT").substr(0, 6), "0\r\n9\r\n");
 }
 

@@ -388,6 +388,43 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"Dangling", {{"C/CALC/CALC.DAT", "../../D/DATA/NEW.DAT"}}, "D/DATA/NEW.DAT", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The program's own files are never followed: a link (or a FIFO) at the
+// name is not read, and a save puts a file in its place by the rename,
+// whether the link's target is there or not; the target is never touched.
+TEST_F(FileBackendTest, NotFollowedALinkIsReplacedAndItsTargetUntouched) {
+  fs::create_directories(root_ / "D");
+  for (const bool targetExists : {true, false}) {
+    SCOPED_TRACE(targetExists ? "target there" : "dangling");
+    const fs::path target = root_ / "D" / "VICTIM";
+    fs::remove(target);
+    if (targetExists) Write(target, "precious");
+    fs::remove(calc_ / "CALC.RCV");
+    fs::create_symlink(target, calc_ / "CALC.RCV");
+    try {
+      files_.OpenSource("C:\\CALC\\CALC.RCV", Links::NeverFollow);
+      ADD_FAILURE() << "a link was read";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind, ErrorKind::AccessError);
+      EXPECT_EQ(failure.reason, "a symbolic link");
+    }
+    files_.BeginReplace("C:\\CALC\\CALC.RCV", Links::NeverFollow);
+    files_.CommitReplace("mine");
+    EXPECT_FALSE(fs::is_symlink(calc_ / "CALC.RCV"));
+    EXPECT_EQ(Read(calc_ / "CALC.RCV"), "mine");
+    EXPECT_EQ(fs::exists(target), targetExists);
+    if (targetExists) {
+      EXPECT_EQ(Read(target), "precious");
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"CALC.RCV"}));
+    EXPECT_EQ(Load("C:\\CALC\\CALC.RCV"), "mine");
+  }
+  fs::remove(calc_ / "CALC.RCV");
+  ASSERT_EQ(mkfifo((calc_ / "CALC.RCV").c_str(), 0600), 0);
+  files_.BeginReplace("C:\\CALC\\CALC.RCV", Links::NeverFollow);
+  files_.CommitReplace("mine");
+  EXPECT_EQ(Read(calc_ / "CALC.RCV"), "mine");
+}
+
 TEST_F(FileBackendTest, RootSavingAUsersFileLeavesItTheUsers) {
   if (const std::string why = WhyNotNobody(); !why.empty()) GTEST_SKIP() << why;
   Write(calc_ / "CALC.DAT", "old");

@@ -374,7 +374,8 @@ TEST_F(HelpViewerTest, SearchFindsTheCalculatorInLaterCandidates) {
 
 TEST_F(HelpViewerTest, CalculatorNowhereEndsWithTheMessage) {
   EXPECT_EQ(Run("Down Esc"), Ending::ProgramExit);
-  EXPECT_EQ(exitMessage, NotFoundText(DriveRoot()));
+  EXPECT_EQ(exitMessage,
+            NotFoundText(DriveRoot()) + "\nThe calculator QUILLPAD.EXE was not found in any of them.");
   EXPECT_TRUE(vc.StartedPrograms().empty());
   const std::size_t width = static_cast<std::size_t>(Layout::Screen.width);
   EXPECT_EQ(scenario::RegionRow(vc, Layout::Screen, 0),
@@ -420,8 +421,9 @@ TEST_F(HelpViewerTest, SecondOtherStartFailureEndsWithAPlainMessage) {
   EXPECT_EQ(Run(console, "Esc"), Ending::ProgramExit);
   EXPECT_EQ(console.attempts.size(), 2u);
   EXPECT_TRUE(console.StartedPrograms().empty());
-  EXPECT_EQ(exitMessage, "Can not start C:\\CALC\\QUILLPAD.EXE (error 61).");
-  EXPECT_EQ(scenario::TextAt(console, Layout::Home, exitMessage.size()), exitMessage);
+  const std::string first = "Can not start the calculator C:\\CALC\\QUILLPAD.EXE: error 61.";
+  EXPECT_EQ(exitMessage, first + "\nIt is the file " + DriveRoot() + "/C/CALC/QUILLPAD.EXE.");
+  EXPECT_EQ(scenario::TextAt(console, Layout::Home, first.size()), first);
 }
 
 // After the search moved on, a failure of another kind still gets its one

@@ -1,6 +1,6 @@
 // Keeping the run's work: the recovery file beside CALC.DAT (written at
-// most once a second after a change, taken at the next start when its
-// process is gone, removed by a good save), one calculator per tape, and
+// most once a second after a change, taken at the next start under the
+// tape lock, removed by a good save), one calculator per tape, and
 // the temporary files a cut-short save leaves behind.
 #include <gtest/gtest.h>
 
@@ -120,17 +120,30 @@ TEST_F(Recovery, AStartTakesTheStateOfARunThatIsOver) {
   EXPECT_FALSE(vc.HasFile(RcvPath));
 }
 
-TEST_F(Recovery, ARecoveryFileOfARunningCalculatorOrOfAnotherProgramIsLeftAlone) {
-  for (const std::string& contents : {std::string("QUILLPAD RECOVERY 77\r\n0\r\n9\r\n"), std::string("0\r\n9\r\n")}) {
+// The lock decides: a recovery file found under it is from a run that is
+// over, whatever process number it names (after a reboot the crashed run's
+// number may belong to any living process, this one included).
+TEST_F(Recovery, ARecoveryFileIsTakenWhateverProcessItNames) {
+  for (const std::string number : {"1", "4242", "77", "0", "junk"}) {
+    SCOPED_TRACE(number);
     VirtualConsole other;
     other.AddFile(DatPath, EmptyFile);
-    other.AddFile(RcvPath, contents);
-    other.AddRunningProcess(77);
+    other.AddFile(RcvPath, "QUILLPAD RECOVERY " + number + "\r\n0\r\n9\r\n");
     CalcState s{other, other.Services()};
     PrepareCalculator(s);
-    EXPECT_EQ(s.MemoryRegister, 0) << contents;
-    EXPECT_EQ(other.FileContents(RcvPath), contents);
+    EXPECT_EQ(s.MemoryRegister, 9);
+    EXPECT_EQ(s.Tape.Lines[s.Tape.LineCount], TapeRecoveredLine);
   }
+}
+
+TEST_F(Recovery, AFileOfAnotherProgramInItsPlaceIsLeftAlone) {
+  VirtualConsole other;
+  other.AddFile(DatPath, EmptyFile);
+  other.AddFile(RcvPath, "0\r\n9\r\n");
+  CalcState s{other, other.Services()};
+  PrepareCalculator(s);
+  EXPECT_EQ(s.MemoryRegister, 0);
+  EXPECT_EQ(other.FileContents(RcvPath), "0\r\n9\r\n");
 }
 
 TEST_F(Recovery, ASecondCalculatorOnTheTapeSaysWhoHasItAndEnds) {

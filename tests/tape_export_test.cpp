@@ -108,6 +108,32 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"d:t.x", "d:t.TXT"}, NameCase{"\\TAPES\\T", "\\TAPES\\T.TXT"},
                       NameCase{"SUB\\T", "C:\\CALC\\SUB\\T.TXT"}, NameCase{"1:X", "C:\\CALC\\1:X.TXT"}));
 
+// A name that comes to no name before ".TXT" would write a hidden ".TXT"
+// (in InstallDir, a drive's root or a folder): nothing is written and the
+// tape says so, exactly as for a name that cannot be written.
+TEST_F(TapeExportTest, ANameThatComesToNoNameIsNotSaved) {
+  const char* names[] = {".", "..\\..\\..\\ESC", "\\..\\..\\ROOTX", ".HIDDEN", "SUB\\.X", "C:", "c:.X",
+                         "C:\\", "\\"};
+  for (const char* typed : names) {
+    SCOPED_TRACE(typed);
+    EXPECT_TRUE(ComesToNoName(typed));
+    Scenario one;
+    one.vc.AddDirectory("C:\\CALC\\SUB\\");
+    AddTapeLine(one.s, "1  +");
+    one.vc.Type(std::string(typed) + " Enter");
+    ExportTape(one.s);
+    const Lines expected{Prompt, FullLayoutLine(typed, " **"), TapeNotSavedLine, BlankLine};
+    EXPECT_EQ(Tail(one.Tape(), 4), expected);
+    for (const char* file : {"C:\\CALC\\.TXT", "C:\\.TXT", "C:\\CALC\\SUB\\.TXT", "C:.TXT"}) {
+      EXPECT_FALSE(one.vc.HasFile(file)) << file;
+    }
+    EXPECT_EQ(one.s.DirSearchAttempt, 0);
+  }
+  for (const char* typed : {"A", "A.", "C:A", "\\A", "SUB\\A.B", " .X"}) {
+    EXPECT_FALSE(ComesToNoName(typed)) << typed;
+  }
+}
+
 TEST_F(TapeExportTest, ATypedDrivePathIsUsedAsItStands) {
   sc.vc.AddDirectory("C:\\TAPES\\");
   AddTapeLine(sc.s, "1  +");

@@ -38,10 +38,13 @@ TEST_F(MissingFiles, BothProgramsSayWhereTheyLookedAndHowToSetUp) {
     const char* name;
     std::string program;
     bool escFromTheIndex;  // the help viewer looks for the calculator on Esc
+    std::string lookedFor;  // the line after the message
   };
   const Case cases[] = {
-      {"calculator", QUILLPAD_CALCULATOR, false},
-      {"help viewer", QUILLPAD_HELPVIEWER, true},
+      {"calculator", QUILLPAD_CALCULATOR, false, ""},
+      // The help viewer also names what it looked for.
+      {"help viewer", QUILLPAD_HELPVIEWER, true,
+       "The calculator QUILLPAD.EXE was not found in any of them.\n"},
   };
   const std::string folder = (home / ".local/share/quillpad/C/CALC/").string();
   const std::string expected =
@@ -51,9 +54,8 @@ TEST_F(MissingFiles, BothProgramsSayWhereTheyLookedAndHowToSetUp) {
       folder +
       "\n"
       "and then in 22 more folders (man quillpad lists them under FILES).\n"
-      "Run quillpad to set it up: it makes that folder and starts the calculator.\n"
-      "\n"
-      "[exited 1]\n";
+      "Run quillpad to set it up: it makes that folder and starts the calculator.\n";
+  const std::string ended = "\n[exited 1]\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Start(c.program);
@@ -64,7 +66,7 @@ TEST_F(MissingFiles, BothProgramsSayWhereTheyLookedAndHowToSetUp) {
     ASSERT_TRUE(tmux->WaitForExit()) << tmux->Text();
     // The words stand alone at the top of the terminal, nothing else left.
     const std::string text = JoinedText();
-    EXPECT_EQ(text.substr(0, text.find_last_not_of('\n') + 2), expected);
+    EXPECT_EQ(text.substr(0, text.find_last_not_of('\n') + 2), expected + c.lookedFor + ended);
     EXPECT_EQ(ExitStatus(), 1);
     EXPECT_FALSE(fs::exists(home / ".local")) << "nothing is made on the way";
     tmux.reset();

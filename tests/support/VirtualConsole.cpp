@@ -171,7 +171,7 @@ void VirtualConsole::DeleteFile(std::string_view dosPath) { files_.erase(Key(dos
 TapeLock VirtualConsole::LockTape(std::string_view dosFolder) {
   std::string key = dosFolder.empty() ? "." : Key(dosFolder);
   auto foreign = foreignLocks_.find(key);
-  if (foreign != foreignLocks_.end()) return TapeLock{TapeLock::State::InUse, foreign->second, {}};
+  if (foreign != foreignLocks_.end()) return TapeLock{TapeLock::State::InUse, foreign->second, {}, 0, {}};
   ownLocks_.insert(key);
   return TapeLock{};
 }
@@ -200,7 +200,7 @@ void ThrowInjected(Failure& failure) {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> VirtualConsole::OpenSource(std::string_view dosPath) {
+std::unique_ptr<ByteSource> VirtualConsole::OpenSource(std::string_view dosPath, Links) {
   std::string key = Key(dosPath);
   ThrowInjected(failOpen_);
   CheckDirectory(key);
@@ -209,7 +209,7 @@ std::unique_ptr<ByteSource> VirtualConsole::OpenSource(std::string_view dosPath)
   return std::make_unique<StringSource>(found->second);
 }
 
-void VirtualConsole::BeginReplace(std::string_view dosPath) {
+void VirtualConsole::BeginReplace(std::string_view dosPath, Links) {
   std::string key = Key(dosPath);
   ThrowInjected(failOpen_);
   CheckDirectory(key);

@@ -78,8 +78,6 @@ class VirtualConsole : public Console,
   }
   // The folders this run locked.
   const std::set<std::string>& LockedFolders() const { return ownLocks_; }
-  // Processes that are running besides this one (all others are gone).
-  void AddRunningProcess(long processId) { running_.insert(processId); }
   static constexpr long OwnProcessId = 4242;
 
   // --- Printer ---
@@ -122,11 +120,11 @@ class VirtualConsole : public Console,
   // Removes the files of the folder whose names start with "." and end in ".TMP".
   void RemoveStaleTemporaries(std::string_view dosFolder) override;
   long ProcessId() override { return OwnProcessId; }
-  bool ProcessGone(long processId) override { return processId != OwnProcessId && running_.count(processId) == 0; }
 
  protected:
-  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath) override;
-  void BeginReplace(std::string_view dosPath) override;
+  // The in-memory drive tree has no links: Links changes nothing.
+  std::unique_ptr<ByteSource> OpenSource(std::string_view dosPath, Links links) override;
+  void BeginReplace(std::string_view dosPath, Links links) override;
   void CommitReplace(const std::string& contents) override;
   void AbortReplace() override;
 
@@ -150,7 +148,6 @@ class VirtualConsole : public Console,
   Failure failOpen_{0};
   std::map<std::string, long> foreignLocks_;
   std::set<std::string> ownLocks_;
-  std::set<long> running_;
   int endSignal_ = 0;
   std::string printed_;
   int printerFailure_ = 0;
