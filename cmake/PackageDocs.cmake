@@ -144,7 +144,9 @@ function(quillpad_write_changelog markdown output package version maintainer)
   quillpad_unescape(text)
   foreach(line IN LISTS measured)
     string(LENGTH "${line}" length)
-    if(length GREATER 80)
+    # The items' lines, as Debian's tools read them; the signature line is
+    # as long as the maintainer's name and address make it.
+    if(length GREATER 80 AND NOT line MATCHES "^ -- ")
       message(FATAL_ERROR "${markdown}: a changelog line longer than 80 characters: ${line}")
     endif()
   endforeach()

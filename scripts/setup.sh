@@ -65,12 +65,11 @@ quillpad_install_packages_for() {
 # failure ends the set-up at once with apt-get's own message.
 quillpad_apt_get() {
   local tries=0 said
-  # apt-get's messages reach the terminal as they come and are kept to tell
-  # a held lock from the other failures.
+  # apt-get's messages are kept to tell a held lock from the other failures,
+  # and shown as they are.
   said=$(mktemp "${TMPDIR:-/tmp}/quillpad-apt.XXXXXX")
-  until "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@" \
-    2> >(tee "$said" >&2); do
-    wait $! 2>/dev/null || true # until tee has written all of it
+  until "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$said"; do
+    cat "$said" >&2
     if ! grep -qE "Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock" "$said" ||
       [ "$tries" -ge 60 ]; then
       rm -f "$said"
@@ -81,7 +80,7 @@ quillpad_apt_get() {
     echo "The package manager's lock is held by another apt run; trying again in 10 s"
     sleep 10
   done
-  wait $! 2>/dev/null || true
+  cat "$said" >&2
   rm -f "$said"
 }
 

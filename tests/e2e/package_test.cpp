@@ -244,22 +244,29 @@ TEST_F(DebianPackage, ChangelogIsDebiansWithEveryVersionAndItemOfChangelogMd) {
   // As dpkg reads it: every version in order, each signed by the
   // maintainer, with a date later than the one before.
   const CommandResult parsed =
-      RunCommand("dpkg-parsechangelog --all -l " + Quote(changelog.string()) + " -S Version");
+      RunCommand("dpkg-parsechangelog --all --format rfc822 -l " + Quote(changelog.string()));
   ASSERT_EQ(parsed.status, 0) << parsed.err;
   EXPECT_EQ(parsed.err, "");
-  EXPECT_EQ(LinesOf(parsed.out), versions);
-  const CommandResult maintainers =
-      RunCommand("dpkg-parsechangelog --all -l " + Quote(changelog.string()) + " -S Maintainer");
-  EXPECT_EQ(LinesOf(maintainers.out), std::vector<std::string>(versions.size(), Maintainer));
-  const CommandResult times =
-      RunCommand("dpkg-parsechangelog --all -l " + Quote(changelog.string()) + " -S Timestamp");
-  const std::vector<std::string> stamps = LinesOf(times.out);
-  ASSERT_EQ(stamps.size(), versions.size()) << times.out << times.err;
-  for (size_t i = 1; i < stamps.size(); ++i) EXPECT_GT(std::stoll(stamps[i - 1]), std::stoll(stamps[i]));
+  std::vector<std::string> parsedVersions;
+  std::vector<long long> stamps;
+  for (const std::string& line : LinesOf(parsed.out)) {
+    if (line.rfind("Version: ", 0) == 0) parsedVersions.push_back(line.substr(9));
+    if (line.rfind("Maintainer: ", 0) == 0) {
+      EXPECT_EQ(line.substr(12), Maintainer);
+    }
+    if (line.rfind("Timestamp: ", 0) == 0) stamps.push_back(std::stoll(line.substr(11)));
+  }
+  EXPECT_EQ(parsedVersions, versions) << parsed.out;
+  ASSERT_EQ(stamps.size(), versions.size()) << parsed.out;
+  for (size_t i = 1; i < stamps.size(); ++i) EXPECT_GT(stamps[i - 1], stamps[i]) << versions[i];
   for (const std::string& item : items) {
     EXPECT_NE(text.find("\n  * " + item + "\n"), std::string::npos) << item;
   }
-  for (const std::string& line : LinesOf(text)) EXPECT_LE(line.size(), 80u) << line;
+  for (const std::string& line : LinesOf(text)) {
+    if (line.rfind(" -- ", 0) != 0) {
+      EXPECT_LE(line.size(), 80u) << line;
+    }
+  }
 }
 
 TEST_F(DebianPackage, IsNotMadeWithoutAMaintainer) {
@@ -293,11 +300,17 @@ TEST_F(DebianPackage, HasTheIconTheDesktopEntryNamesAndAValidAppStreamFile) {
 
 TEST_F(DebianPackage, LintianPedanticFindsNothing) {
   if (Shell("command -v lintian").empty()) GTEST_SKIP() << "lintian is not installed";
-  // --no-cfg: the user's lintian settings are not read.
+  // --no-cfg: the user's lintian settings are not read. Run as root,
+  // lintian adds a notice of its own about that, which is no finding.
   const CommandResult checked =
       RunCommand("lintian --no-cfg --pedantic --display-info " + Quote(deb.string()));
   EXPECT_EQ(checked.status, 0);
-  EXPECT_EQ(checked.out + checked.err, "");
+  std::string findings = checked.out + checked.err;
+  const std::string rootNotice = "running with root privileges is not recommended!\n";
+  if (geteuid() == 0 && findings.find(rootNotice) != std::string::npos) {
+    findings.erase(findings.find(rootNotice), rootNotice.size());
+  }
+  EXPECT_EQ(findings, "");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class SetUpWithoutPackages : public ::testing::Test {
     fs::create_directories(scratch / "bin");
     fs::permissions(scratch, fs::perms(0755));
     // What the scripts run before they install anything; no sudo, no sleep.
-    for (const std::string tool : {"bash", "dirname", "id", "grep", "env", "mktemp", "tee", "rm"}) {
+    for (const std::string tool : {"bash", "dirname", "id", "grep", "env", "mktemp", "cat", "rm"}) {
       const std::string where = Shell("command -v " + tool);
       ASSERT_FALSE(where.empty()) << tool;
       fs::create_symlink(where.substr(0, where.find('\n')), scratch / "bin" / tool);
