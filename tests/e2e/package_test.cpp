@@ -310,7 +310,16 @@ TEST_F(DebianPackage, LintianPedanticFindsNothing) {
   if (geteuid() == 0 && findings.find(rootNotice) != std::string::npos) {
     findings.erase(findings.find(rootNotice), rootNotice.size());
   }
-  EXPECT_EQ(findings, "");
+  // A build without optimisation or with the sanitizers has no fortified
+  // calls, which lintian notes for each program, and nothing else.
+  const std::string expected = QUILLPAD_FORTIFIED
+                                   ? ""
+                                   : "I: quillpad: hardening-no-fortify-functions [usr/bin/quillpad]\n"
+                                     "I: quillpad: hardening-no-fortify-functions "
+                                     "[usr/libexec/quillpad/QP-HELP.PR1]\n"
+                                     "I: quillpad: hardening-no-fortify-functions "
+                                     "[usr/libexec/quillpad/QUILLPAD.EXE]\n";
+  EXPECT_EQ(findings, expected);
 }
 
 }  // namespace
