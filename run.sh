@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
 quillpad_install_packages "${QUILLPAD_PACKAGES[@]}"
 quillpad_build "$QUILLPAD_TOP/build" -DQUILLPAD_TESTS=OFF -DQUILLPAD_BENCH=OFF
-cmake --install "$QUILLPAD_TOP/build" --prefix "$HOME/.local" >/dev/null
+cmake --install "$QUILLPAD_TOP/build" --prefix "$HOME/.local" --strip >/dev/null
 echo "Installed QUILLPAD in $HOME/.local: start it again with $HOME/.local/bin/quillpad"
 case ":$PATH:" in
   *":$HOME/.local/bin:"*) ;;

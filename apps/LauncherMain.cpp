@@ -9,19 +9,18 @@
 #include "platform/CalcFolder.h"
 #include "platform/DriveLayout.h"
 #include "platform/EscapedText.h"
+#include "platform/Version.h"
 
 namespace {
 
 // Where the installed programs stand, seen from the folder of this command.
 constexpr const char* ProgramsFromOwnFolder = QUILLPAD_PROGRAMS_FROM_BIN;
 
-// The first line is the name and the version, as scripts read it.
-constexpr const char* VersionText = "quillpad " QUILLPAD_VERSION
-                                    "\n"
-                                    "QUILLPAD, a printing desk calculator for the terminal.\n";
+// One line, the name and the version, as scripts read it.
+constexpr const char* VersionText = "quillpad " QUILLPAD_VERSION "\n";
 
 constexpr const char* HelpText =
-    "Usage: quillpad [--help | --version]\n"
+    "Usage: quillpad [-h | --help | --version] [--]\n"
     "\n"
     "Starts QUILLPAD, a printing desk calculator for an 80 x 25 colour terminal:\n"
     "every entry, result and message also goes onto a tape that stays on the\n"
@@ -37,6 +36,7 @@ constexpr const char* HelpText =
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
+    "  --             end the options (quillpad takes no other arguments)\n"
     "\n"
     "Files:\n"
     "  C:\\CALC\\           drive C:'s CALC folder: $XDG_DATA_HOME/quillpad/C/CALC/\n"
@@ -70,7 +70,12 @@ constexpr const char* HelpText =
     "  2        a bad command line\n"
     "  128+N    ended by signal N (the tape saved first)\n"
     "\n"
-    "See quillpad(1) for the keys and the rest.\n";
+    "See quillpad(1) for the keys and the rest.\n"
+    "\n"
+    "QUILLPAD " QUILLPAD_VERSION
+    ". Copyright (c) 2026 the QUILLPAD developers. MIT License: free to\n"
+    "use, copy, change and share, without warranty; the licence is in\n"
+    "share/doc/quillpad/copyright below the folder QUILLPAD is installed in.\n";
 
 // Writes text to stdout; a failed write (a full disk, a closed pipe) is an
 // error, said on stderr.
@@ -82,8 +87,9 @@ int Print(const char* text) {
   return 0;
 }
 
-int BadCommandLine(std::string_view argument) {
-  const bool option = argument.size() > 1 && argument.front() == '-';
+// A bad command line: argument named as an unknown option (it starts with
+// '-' and comes before "--") or as an argument quillpad does not take.
+int BadCommandLine(std::string_view argument, bool option) {
   std::fprintf(stderr, "quillpad: %s '%s'; try 'quillpad --help'.\n",
                option ? "unknown option" : "unexpected argument", quillpad::EscapedText(argument).c_str());
   return 2;
@@ -112,15 +118,34 @@ int StartCalculator() {
   return 1;
 }
 
+// What the command line asks for.
+enum class Action { Start, Help, Version };
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1) return StartCalculator();
-  const std::string_view first = argv[1];
-  // One argument at most: the first one that does not belong is named.
-  const bool known = first == "--help" || first == "-h" || first == "--version";
-  if (argc > 2) return BadCommandLine(known ? argv[2] : first);
-  if (first == "--help" || first == "-h") return Print(HelpText);
-  if (first == "--version") return Print(VersionText);
-  return BadCommandLine(first);
+  // GNU style: options first, "--" ends them; one option at most and no
+  // other arguments. The first argument that does not belong is named.
+  Action action = Action::Start;
+  bool optionsEnded = false;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view argument = argv[index];
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const bool option = !optionsEnded && argument.size() > 1 && argument.front() == '-';
+    const bool known = option && (argument == "--help" || argument == "-h" || argument == "--version");
+    if (!known || action != Action::Start) return BadCommandLine(argument, option && !known);
+    action = argument == "--version" ? Action::Version : Action::Help;
+  }
+  switch (action) {
+    case Action::Help:
+      return Print(HelpText);
+    case Action::Version:
+      return Print(VersionText);
+    case Action::Start:
+      break;
+  }
+  return StartCalculator();
 }

@@ -10,9 +10,10 @@ QUILLPAD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
 # tests, a CUPS server that the printer tests start privately, groff and
 # man (the manual page's check reads it with them), dpkg-dev for
 # dpkg-shlibdeps (the Debian package test finds the package's dependencies
-# with it) and desktop-file-utils to check the desktop entry.
+# with it), desktop-file-utils to check the desktop entry, appstream to
+# check the AppStream file and lintian to check the whole package.
 QUILLPAD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client
-  groff-base man-db dpkg-dev desktop-file-utils)
+  groff-base man-db dpkg-dev desktop-file-utils appstream lintian)
 
 # quillpad_install_packages PACKAGE...: installs those that are missing,
 # saying why with the build and test reasons.
@@ -20,11 +21,14 @@ quillpad_install_packages() {
   quillpad_install_packages_for "to build: g++, cmake, ninja-build, pkg-config, ncursesw and libcups headers;
  to test as well: GoogleTest, Google Benchmark, tmux, a private CUPS server,
  groff and man to check the manual page, dpkg-dev to build the Debian package,
- desktop-file-utils to check its desktop entry" "$@"
+ desktop-file-utils, appstream and lintian to check its desktop entry, its
+ AppStream file and the package" "$@"
 }
 
 # quillpad_install_packages_for WHY PACKAGE...: installs those that are
-# missing with apt-get, saying which and WHY.
+# missing with apt-get, saying which and WHY. A user who is neither root nor
+# has sudo is told at once what to install as root; apt-get is retried only
+# while another apt run holds its lock.
 quillpad_install_packages_for() {
   local why=$1
   shift
@@ -34,21 +38,50 @@ quillpad_install_packages_for() {
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      {
+        echo "These packages are missing: ${missing[*]}"
+        echo "($why)"
+        echo "You are not root and sudo is not installed, so they can not be installed from here."
+        echo "Install them as root, then run this again:"
+        echo "  su -c 'apt-get update && apt-get install ${missing[*]}'"
+      } >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
   echo "Installing with apt-get: ${missing[*]}"
   echo "($why)"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  # Another apt run (unattended upgrades at boot) may hold the package
-  # manager's lock: wait for it instead of failing at once.
-  local wait=(-o DPkg::Lock::Timeout=600)
-  local tries=0
-  until $sudo apt-get "${wait[@]}" update -qq; do
+  quillpad_apt_get update -qq
+  quillpad_apt_get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# quillpad_apt_get ARGUMENT...: apt-get as root (through sudo where set
+# above), without questions. Another apt run (unattended upgrades at boot)
+# may hold the package manager's lock: apt-get waits for it, and a lock
+# still held is tried again every 10 s for up to ten minutes. Any other
+# failure ends the set-up at once with apt-get's own message.
+quillpad_apt_get() {
+  local tries=0 said
+  # apt-get's messages are kept to tell a held lock from the other failures,
+  # and shown as they are.
+  said=$(mktemp "${TMPDIR:-/tmp}/quillpad-apt.XXXXXX")
+  until "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$said"; do
+    cat "$said" >&2
+    if ! grep -qE "Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock" "$said" ||
+      [ "$tries" -ge 60 ]; then
+      rm -f "$said"
+      echo "apt-get $1 failed: see its message above." >&2
+      return 1
+    fi
     tries=$((tries + 1))
-    [ "$tries" -ge 60 ] && return 1
-    echo "apt-get update failed (the package lists may be locked); trying again in 10 s"
+    echo "The package manager's lock is held by another apt run; trying again in 10 s"
     sleep 10
   done
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  cat "$said" >&2
+  rm -f "$said"
 }
 
 # quillpad_build DIR [cmake options...]

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,51 @@ TEST_F(Installed, DriveCIsBelowXdgDataHomeWhenThatIsAnAbsolutePath) {
     EXPECT_FALSE(fs::exists(xdg.notThere));
     fs::remove_all(home / "xdg");
     fs::remove_all(home / ".local");
+  }
+}
+
+// Besides the programs and the manual, the install holds the menu entry
+// with its icon, the AppStream file and the licence.
+TEST_F(Installed, HoldsTheDesktopEntryItsIconTheAppStreamFileAndTheLicence) {
+  for (const std::string file :
+       {"share/applications/quillpad.desktop", "share/icons/hicolor/scalable/apps/quillpad.svg",
+        "share/metainfo/quillpad.metainfo.xml", "share/doc/quillpad/copyright",
+        "share/doc/quillpad/README.md"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+  }
+  EXPECT_NE(ReadFile(prefix / "share/applications/quillpad.desktop").find("\nIcon=quillpad\n"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(prefix / "share/doc/quillpad/copyright").find("\nLicense: MIT\n"), std::string::npos);
+}
+
+// The ELF sections of program whose names are among names.
+std::vector<std::string> SectionsOf(const fs::path& program, const std::vector<std::string>& names) {
+  std::vector<std::string> found;
+  const CommandResult listed = RunCommand("readelf -S -W " + Quote(program.string()));
+  for (const std::string& line : LinesOf(listed.out)) {
+    std::istringstream words(line.substr(line.find(']') == std::string::npos ? 0 : line.find(']') + 1));
+    std::string name;
+    words >> name;
+    if (std::find(names.begin(), names.end(), name) != names.end()) found.push_back(name);
+  }
+  return found;
+}
+
+// cmake --install --strip, as run.sh installs: the programs lose their
+// debugging symbols, the compiler's .comment and the .note section.
+TEST_F(Installed, AStrippingInstallLeavesNoDebuggingSymbolsCommentOrNote) {
+  if (Shell("command -v readelf").empty()) GTEST_SKIP() << "readelf is not installed (package binutils)";
+  const fs::path stripped = home / "stripped";
+  const CommandResult result = RunCommand(Quote(QUILLPAD_CMAKE) + " --install " + Quote(QUILLPAD_BUILD_DIR) +
+                                          " --strip --prefix " + Quote(stripped.string()));
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  const std::vector<std::string> unneeded = {".debug_info", ".symtab", ".comment", ".note"};
+  for (const fs::path& program : {fs::path("bin/quillpad"), fs::path("libexec/quillpad/QUILLPAD.EXE"),
+                                  fs::path("libexec/quillpad/QP-HELP.PR1")}) {
+    SCOPED_TRACE(program.string());
+    EXPECT_EQ(SectionsOf(stripped / program, unneeded), std::vector<std::string>{});
+    // The build's own programs keep them, so the check can see them.
+    EXPECT_FALSE(SectionsOf(prefix / program, unneeded).empty());
   }
 }
 

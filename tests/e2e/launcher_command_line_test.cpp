@@ -1,7 +1,7 @@
 // The quillpad command's command line, as a script meets it: --help and
-// --version on standard output with status 0, anything else one line on
-// standard error with status 2; none of them touches a terminal or makes
-// drive C:.
+// --version on standard output with status 0, "--" ending the options,
+// anything else one line on standard error with status 2; none of them
+// touches a terminal or makes drive C:.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +42,8 @@ TEST_F(LauncherCommandLine, HelpListsUsageFilesEnvironmentAndStatuses) {
     for (const std::string word :
          {"--version", "C:\\CALC\\", "~/.local/share/quillpad/C/CALC/", "$XDG_DATA_HOME/quillpad/C/CALC/",
           "CALC.DAT", "CALC.RCV", "CALC.LCK", ".TXT", "QUILLPAD.EXE", "QP-HELP.PR1", "XDG_DATA_HOME", "HOME",
-          "CUPS_SERVER", "PRINTER", "LPDEST", "TERM", "128+N", "See quillpad(1)"}) {
+          "CUPS_SERVER", "PRINTER", "LPDEST", "TERM", "128+N", "See quillpad(1)", "--  ",
+          "Copyright (c) 2026 the QUILLPAD developers", "MIT License"}) {
       EXPECT_NE(result.out.find(word), std::string::npos) << word << " missing from\n" << result.out;
     }
     for (const std::string& line : LinesOf(result.out)) {
@@ -55,13 +56,34 @@ TEST_F(LauncherCommandLine, HelpListsUsageFilesEnvironmentAndStatuses) {
   EXPECT_EQ(Run("--help").out, Run("-h").out);
 }
 
-TEST_F(LauncherCommandLine, VersionSaysTheVersionFirst) {
-  const CommandResult result = Run("--version");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out.rfind("quillpad " QUILLPAD_VERSION "\n", 0), 0u) << result.out;
-  EXPECT_LE(LinesOf(result.out).size(), 2u) << result.out;
+TEST_F(LauncherCommandLine, VersionIsOneLine) {
+  for (const std::string arguments : {"--version", "--version --", "-- --version"}) {
+    SCOPED_TRACE(arguments);
+    const CommandResult result = Run(arguments);
+    if (arguments == "-- --version") {
+      // After "--" it is an argument, and quillpad takes none.
+      EXPECT_EQ(result.status, 2);
+      EXPECT_EQ(result.err, "quillpad: unexpected argument '--version'; try 'quillpad --help'.\n");
+      continue;
+    }
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "quillpad " QUILLPAD_VERSION "\n");
+  }
   EXPECT_EQ(EntriesOf(home), std::vector<std::string>{});
+}
+
+// "--" alone ends the options: quillpad starts as without arguments (here,
+// from the build folder, it can not find installed programs and says so).
+TEST_F(LauncherCommandLine, DoubleDashAloneStartsAsWithoutArguments) {
+  const CommandResult plain = Run("");
+  const CommandResult dashed = Run("--");
+  EXPECT_EQ(plain.status, 1) << plain.err;
+  EXPECT_NE(plain.err.find("quillpad: can not"), std::string::npos) << plain.err;
+  EXPECT_EQ(dashed.status, plain.status);
+  EXPECT_EQ(dashed.err, plain.err);
+  EXPECT_EQ(dashed.out, plain.out);
+  EXPECT_EQ(Run("--help --").out, Run("--help").out);
 }
 
 struct BadCase {
@@ -82,6 +104,11 @@ TEST_F(LauncherCommandLine, AnythingElseIsOneLineOnStandardErrorAndStatusTwo) {
       {"--version extra", "quillpad: unexpected argument 'extra'; try 'quillpad --help'.\n"},
       {"--help -x", "quillpad: unknown option '-x'; try 'quillpad --help'.\n"},
       {"tape --help", "quillpad: unexpected argument 'tape'; try 'quillpad --help'.\n"},
+      {"--help --version", "quillpad: unexpected argument '--version'; try 'quillpad --help'.\n"},
+      {"-- -x", "quillpad: unexpected argument '-x'; try 'quillpad --help'.\n"},
+      {"-- --", "quillpad: unexpected argument '--'; try 'quillpad --help'.\n"},
+      {"-- CALC.DAT", "quillpad: unexpected argument 'CALC.DAT'; try 'quillpad --help'.\n"},
+      {"--- ", "quillpad: unknown option '---'; try 'quillpad --help'.\n"},
   };
   for (const BadCase& bad : cases) {
     SCOPED_TRACE(bad.arguments);

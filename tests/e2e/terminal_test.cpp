@@ -354,7 +354,7 @@ TEST_F(Terminal, F3PrintsTheTapeOnTheDefaultQueue) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     printed = ReadFile(cups / "printed");
   }
-  std::system((env + " stop " + cups.string() + " >/dev/null").c_str());
+  EXPECT_EQ(std::system((env + " stop " + cups.string() + " >/dev/null").c_str()), 0);
   EXPECT_EQ(printed.rfind(" ______________________\r\n", 0), 0u) << printed;
   EXPECT_NE(printed.find("|              8.00  = |"), std::string::npos) << printed;
   EXPECT_EQ(printed.back(), '\f');
