@@ -164,7 +164,8 @@ KeyCode KittyNumberedKey(long code, int bits) {
 bool IsKeyboardProtocolAnswer(std::string_view sequence) {
   if (sequence.size() < 4 || !sequence.starts_with("\x1b[?") || sequence.back() != 'u') return false;
   const std::string_view flags = sequence.substr(3, sequence.size() - 4);
-  return std::all_of(flags.begin(), flags.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !flags.empty() &&
+         std::all_of(flags.begin(), flags.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The numbers of a parameter string "1;5" (sub-parameters after ':' are
