@@ -171,9 +171,18 @@ void OnStopSignal(int) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   // Held back while this handler runs: the stop comes with the unblock.
+  const sig_atomic_t continuedBefore = continued;
+  continued = 0;
   raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  // Continued (SIGCONT has taken the program's modes again).
+  // Continued: SIGCONT has taken the program's modes again. Where the kernel
+  // did not stop the process at all (it discards SIGTSTP in a process group
+  // without a shell to continue it), the terminal is taken again at once.
+  if (!continued && gaveBackForStop) {
+    if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
+    continued = 1;
+  }
+  if (continuedBefore) continued = 1;
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
   errno = savedErrno;
