@@ -539,7 +539,16 @@ void TerminalConsole::Restore() {
   if (!active_) return;
   SendMouseMode(false);
   SendKeyboardMode(false);
-  WriteToTerminal(writer_.PlainAttributes());
+  std::string plain = writer_.PlainAttributes();
+  if (!TerminfoString("smcup").empty()) {
+    // The cursor to the bottom-left corner first, as curses leaves it, for
+    // a terminal whose screen of its own is the same screen after all.
+    int rows = 0;
+    int columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    if (rows > 0) plain += writer_.MoveCursor(rows - 1, 0) + "\r";
+  }
+  WriteToTerminal(plain);
   writer_.Forget();
   active_ = false;
   // The terminal is given back with the program's own bounded writes, not

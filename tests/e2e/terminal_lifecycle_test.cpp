@@ -155,7 +155,10 @@ TEST_F(LifecycleOnPty, EveryWayOutPopsTheKeyboardProtocol) {
   }
 }
 
-TEST_F(LifecycleOnPty, TheKeyboardProtocolComesBackAfterAStopAndWhenTheTerminalFitsAgain) {
+// The program on a terminal of its own leads its own session, where the
+// kernel does not carry SIGTSTP out (no shell could continue it): the
+// terminal is given back and taken again at once, repainted.
+TEST_F(LifecycleOnPty, TheKeyboardProtocolComesBackWhenTheTerminalFitsAgainAndAfterASuspend) {
   std::size_t pushAt = 0;
   auto program = StartAnswering(pushAt);
   ASSERT_TRUE(program);
@@ -167,10 +170,10 @@ TEST_F(LifecycleOnPty, TheKeyboardProtocolComesBackAfterAStopAndWhenTheTerminalF
   ASSERT_TRUE(program->WaitForOutput(KeyboardPush, from));
   ASSERT_TRUE(MainScreen(*program, from));
 
+  from = program->Output().size();
   ASSERT_EQ(kill(program->Pid(), SIGTSTP), 0);
   ASSERT_TRUE(program->WaitForOutput(KeyboardPop, from));
-  from = program->Output().size();
-  ASSERT_EQ(kill(program->Pid(), SIGCONT), 0);
+  from = program->Output().find(KeyboardPop, from);
   ASSERT_TRUE(program->WaitForOutput(KeyboardPush, from));
   ASSERT_TRUE(MainScreen(*program, from));  // repainted whole
   ASSERT_TRUE(program->Send("\x1b[27u"));
