@@ -491,18 +491,19 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   // Linux console.
   keyboardQuery_ = !linuxConsole_ && mouseReports_ && TerminfoString("cup").starts_with("\x1b[");
   enterText_ = TerminfoString("smcup") + TerminfoString("smkx");
-  leaveText_.clear();
+  std::string clearing;
   if (TerminfoString("smcup").empty()) {
     // No screen of its own to leave: the calculator's screen is cleared in
     // white on black, then the terminal gets its plain attributes.
     int rows = 0;
     int columns = 0;
     getmaxyx(stdscr, rows, columns);
-    TerminalWriter clearing = writer_;
-    leaveText_ += clearing.Message({}, rows, columns) + clearing.PlainAttributes();
+    TerminalWriter clearer = writer_;
+    clearing = clearer.Message({}, rows, columns) + clearer.PlainAttributes();
   }
-  leaveText_ += showCursor_ + TerminfoString("rmkx") + TerminfoString("rmcup");
-  if (cursorShapes_) leaveText_ += linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q";
+  std::string modes = showCursor_ + TerminfoString("rmkx") + TerminfoString("rmcup");
+  if (cursorShapes_) modes += linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q";
+  leaveText_ = clearing + modes;
   WriteToTerminal(hideCursor_);
   // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
   // Shift+F1..F10.
@@ -515,7 +516,10 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   emergencyLength = 0;
   if (mouseReports_) AppendEmergency(MouseOff);
   AppendEmergency(TerminfoString("sgr0"));
-  AppendEmergency(leaveText_);
+  // A clear too long for the text (blanks written one by one over a large
+  // terminal) is left out; the modes always go in.
+  AppendEmergency(clearing);
+  AppendEmergency(modes);
   AppendEmergency("\r\n");
   // The handlers must find the text complete before they find it armed.
   std::atomic_signal_fence(std::memory_order_seq_cst);

@@ -44,7 +44,8 @@ TEST(KeyboardProtocol, DisambiguatedKeysAreTheirPcKeysAtOnce) {
       {"\x1b[57423u", Ext(Key::Home)},       {"\x1b[57424u", Ext(Key::End)},
       {"\x1b[57425u", Ext(Key::Insert)},     {"\x1b[57426u", Ext(Key::Delete)},
       {"\x1b[57400;3u", FKey(1)},            // Alt with the keypad's 1
-      {"\x1b[13~", FKey(3)},                 {"\x1b[1;2P", ShiftFKey(1)},
+      {"\x1b[P", FKey(1)},                   {"\x1b[13~", FKey(3)},
+      {"\x1b[1;2P", ShiftFKey(1)},
       {"\x1b[24;5~", Ext(138)},              {"\x1b[1;5A", Ext(141)},
   };
   for (const Case& c : cases) {
