@@ -429,8 +429,9 @@ void RefuseUnusableTerminal() {
   set_curterm(nullptr);
   del_curterm(probed);
   if (!addressable) {
-    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + PrintableTerminalType() +
-                             "\": it needs a terminal that can move its cursor to any cell (cup in terminfo).");
+    throw std::runtime_error(
+        "QUILLPAD can not use the terminal type \"" + PrintableTerminalType() +
+        "\": it needs a terminal that can move its cursor to any cell (cup in terminfo).");
   }
 }
 
