@@ -1,9 +1,10 @@
 // TerminalConsole: the console on a real terminal. It keeps the 80 x 25 cell
 // model and sends only what changed (through the terminal writer, with the
-// terminal's terminfo capabilities); curses sets the terminal up and gives
-// it back and reads the keys, which the console decodes into PC key codes
-// (and its mouse reports into mouse keys); it sleeps in poll() while
-// waiting.
+// terminal's terminfo capabilities); curses sets the terminal up and reads
+// the keys, which the console decodes into PC key codes (and its mouse
+// reports into mouse keys); the console gives the terminal back with its
+// own writes, which never wait past an end request; it sleeps in poll()
+// while waiting.
 #pragma once
 
 #include <functional>
@@ -74,6 +75,16 @@ class TerminalConsole : public Console, public ProgramStarter {
   // already): on while the program's screen is shown, off while the
   // too-small message stands and whenever the terminal is given back.
   void SendMouseMode(bool on);
+  // Switches the kitty keyboard protocol's disambiguated keys on (push) or
+  // off (pop) where the terminal answered its query, at the same places as
+  // the mouse reporting.
+  void SendKeyboardMode(bool on);
+  // Hides or shows the terminal's cursor.
+  void ShowCursor(bool visible);
+  // Takes the terminal again after another program or the shell had it
+  // (a failed hand-off, a stop): the program's modes and, where it had
+  // been given back, its full screen and keypad; everything repainted.
+  void TakeTerminalAgain(bool wasGivenBack);
   // Reads what the terminal has sent into the key decoder.
   void FetchInput();
 
@@ -84,6 +95,21 @@ class TerminalConsole : public Console, public ProgramStarter {
   bool shownVisible_ = false;
   int shownShape_ = -1;
   bool mouseOn_ = false;
+  // What the terminal has, from terminfo (and the terminal's name): mouse
+  // reporting, DECSCUSR cursor shapes, a parser safe for the keyboard
+  // protocol's query; and whether it answered that query.
+  bool mouseReports_ = false;
+  bool cursorShapes_ = false;
+  bool keyboardQuery_ = false;
+  bool keyboardAvailable_ = false;
+  bool keyboardOn_ = false;
+  // The terminal's strings for the cursor, the bell, taking the terminal
+  // (full screen, keypad) and giving it back.
+  std::string hideCursor_;
+  std::string showCursor_;
+  std::string bell_;
+  std::string enterText_;
+  std::string leaveText_;
   // What the terminal shows, and the bytes that change it.
   TerminalWriter writer_;
   KeyDecoder decoder_;
