@@ -36,7 +36,7 @@ emulator_version() {
 emulator_freed_text() {
   case $1 in
     gnome-terminal) echo "F10: Preferences > General > 'Enable the menu accelerator key' off (gsettings org.gnome.Terminal.Legacy.Settings menu-accelerator-enabled false); Shift+F10: its context-menu binding removed in ~/.config/gtk-3.0/gtk.css" ;;
-    xfce4-terminal) echo "F1 and F10: Preferences > Advanced > 'Disable help window shortcut key (F1 by default)' and 'Disable menu shortcut key (F10 by default)' (xfconf xfce4-terminal /shortcuts-no-helpkey and /shortcuts-no-menukey true); Shift+F10: its context-menu binding removed in ~/.config/gtk-3.0/gtk.css" ;;
+    xfce4-terminal) echo "F1 and F10: Preferences > Advanced > 'Disable help window shortcut key (F1 by default)' and 'Disable menu shortcut key (F10 by default)' (ShortcutsNoHelpkey=TRUE and ShortcutsNoMenukey=TRUE in ~/.config/xfce4/terminal/terminalrc, and the same in xfconf); Shift+F10: its context-menu binding removed in ~/.config/gtk-3.0/gtk.css" ;;
     konsole) echo "Shift+F1: WhatsThis=none under [Shortcuts] in ~/.config/kdeglobals" ;;
     mlterm) echo "Shift+F1..F7 and Ctrl+F1..F4: UNUSED= for each window feature in ~/.mlterm/key" ;;
     *) echo "nothing (it keeps none of these keys)" ;;

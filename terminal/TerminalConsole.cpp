@@ -255,10 +255,10 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
   // Shift+F1..F10.
   const bool shiftedFunctionKeysAreF11 = TerminfoString("kf13") == "\x1b[25~";
-  // xterm announces itself in XTERM_VERSION; only there are U+00B0 ..
-  // U+00B9 its Alt+digit.
-  decoder_ = KeyDecoder(KeyboardLayout{shiftedFunctionKeysAreF11,
-                                       std::getenv("XTERM_VERSION") != nullptr});
+  // xterm announces itself in XTERM_VERSION and mlterm in MLTERM; only
+  // there are U+00B0 .. U+00B9 their Alt+digit.
+  decoder_ = KeyDecoder(KeyboardLayout{shiftedFunctionKeysAreF11, std::getenv("XTERM_VERSION") != nullptr ||
+                                                                       std::getenv("MLTERM") != nullptr});
 
   emergencyLength = 0;
   AppendEmergency(MouseOff);

@@ -168,9 +168,10 @@ TEST(KeyTables, EveryCapturedKeyDecodesToItsPcKey) {
     CursesInput input(term);
     ASSERT_TRUE(input.Ready()) << "no terminfo for " << term << " (Debian's ncurses-term and kitty-terminfo have it)";
     // As the console chooses it: Shift+F1..F10 as F11..F20 where F13 is
-    // ESC[25~, the eight-bit meta characters as Alt+digit in xterm (which
-    // sets XTERM_VERSION).
-    const KeyboardLayout layout{input.Capability("kf13") == "\x1b[25~", table.emulator == "xterm"};
+    // ESC[25~, the eight-bit meta characters as Alt+digit in xterm and
+    // mlterm (which set XTERM_VERSION and MLTERM).
+    const KeyboardLayout layout{input.Capability("kf13") == "\x1b[25~",
+                                table.emulator == "xterm" || table.emulator == "mlterm"};
     int decoded = 0;
     for (const TableRow& row : table.rows) {
       EXPECT_EQ(row.term, term);
