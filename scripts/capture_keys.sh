@@ -96,8 +96,9 @@ stop_emulator() {
 }
 
 # press_keys NAME PASS: types every key into the emulator; prints one line
-# a key: its name and its bytes escaped, or "kept" when no Return came
-# after it within 3 s (the emulator took the key, and maybe the Return).
+# a key: its name and its bytes escaped, or "kept" when nothing came before
+# the Return after it, or no Return within 3 s (the emulator took the key,
+# and maybe the Return: it is then started again).
 press_keys() {
   local name=$1 pass=$2 runs=0 run="" expected=0 i
   for i in "${!KEY_NAMES[@]}"; do
@@ -127,7 +128,12 @@ press_keys() {
     if [ -n "$got" ]; then
       # The bytes between the Return before and this one.
       awk -v n="$expected" 'BEGIN { RS = "\r"; ORS = "" } NR == n { print }' "$run/rec" >"$run/key"
-      printf '%s %s\n' "${KEY_NAMES[$i]}" "$(escaped_bytes "$run/key")"
+      if [ -s "$run/key" ]; then
+        printf '%s %s\n' "${KEY_NAMES[$i]}" "$(escaped_bytes "$run/key")"
+      else
+        # Taken without a trace: only the Return came.
+        printf '%s kept\n' "${KEY_NAMES[$i]}"
+      fi
     else
       printf '%s kept\n' "${KEY_NAMES[$i]}"
       stop_emulator "$run"

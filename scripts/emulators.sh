@@ -94,15 +94,15 @@ emulator_free_keys() {
 # settings otherwise (a font size is set where the default does not fit
 # the screen).
 emulator_command() {
-  local name=$1 size="$2x$3"
+  local name=$1 columns=$2 rows=$3 size="$2x$3"
   shift 3
   case $name in
     xterm) printf '%s\0' xterm -geometry "$size" -e "$@" ;;
     gnome-terminal) printf '%s\0' gnome-terminal --wait "--geometry=$size" -- "$@" ;;
     xfce4-terminal) printf '%s\0' xfce4-terminal --disable-server "--geometry=$size" -x "$@" ;;
-    konsole) printf '%s\0' konsole --nofork -p "TerminalColumns=$2" -p "TerminalRows=$3" -e "$@" ;;
-    kitty) printf '%s\0' kitty -o "initial_window_width=${2}c" -o "initial_window_height=${3}c" -o remember_window_size=no "$@" ;;
-    alacritty) printf '%s\0' alacritty -o "window.dimensions.columns=$2" -o "window.dimensions.lines=$3" -e "$@" ;;
+    konsole) printf '%s\0' konsole --nofork -p "TerminalColumns=$columns" -p "TerminalRows=$rows" -e "$@" ;;
+    kitty) printf '%s\0' kitty -o "initial_window_width=${columns}c" -o "initial_window_height=${rows}c" -o remember_window_size=no "$@" ;;
+    alacritty) printf '%s\0' alacritty -o "window.dimensions.columns=$columns" -o "window.dimensions.lines=$rows" -e "$@" ;;
     urxvt) printf '%s\0' urxvt -geometry "$size" -e "$@" ;;
     st) printf '%s\0' stterm -g "$size" -e "$@" ;;
     mlterm) printf '%s\0' mlterm -g "$size" -e "$@" ;;

@@ -101,5 +101,7 @@ done
 
 mkdir -p "$(dirname "$output")"
 montage "${pictures[@]}" -tile 3x -geometry '640x440>+10+10' -background '#202020' -fill white \
-  -font DejaVu-Sans -pointsize 18 "$output"
+  -font DejaVu-Sans -pointsize 18 "$work/grid.png"
+# A palette of 256 is plenty for text screens, at a fifth of the size.
+convert "$work/grid.png" -colors 256 "PNG8:$output"
 echo "Wrote $output ($(stat -c %s "$output") bytes)"
