@@ -49,7 +49,9 @@ shot() {
   } >"$calc/CALC.DAT"
   start_private_x "$display" "$work"
   (
-    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME SESSION_MANAGER
+    # Each emulator as it comes: it sets COLORTERM itself where it has direct
+    # colour; the calculator's own colour settings of this shell stay out.
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME SESSION_MANAGER COLORTERM QUILLPAD_COLORS NO_COLOR
     export HOME=$home XDG_RUNTIME_DIR=$home/runtime DISPLAY=$display LANG=C.UTF-8 LC_ALL=C.UTF-8
     export NO_AT_BRIDGE=1 GTK_A11Y=none
     BUS_PID=""

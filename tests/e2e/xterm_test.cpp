@@ -61,13 +61,17 @@ class Xterm : public ::testing::Test {
   }
 
   // Starts the calculator in an 80 x 25 xterm (no border, no scroll bar, so
-  // that the window is the cells) under TERM=xterm-256color with direct
-  // colour announced, and waits for its window and for the calculator's lock.
-  void StartCalculator() {
-    xterm = x->Start({"xterm", "-geometry", "80x25", "-fa", "DejaVu Sans Mono", "-fs", "11", "+sb", "-bw", "0", "-xrm",
-              "XTerm*internalBorder: 0", "-T", "quillpad-xterm", "-e", "sh", "-c", "cd \"$1\" && exec ./QUILLPAD.EXE",
-              "sh", calc.string()},
-             {"HOME=" + home.string(), "TERM=xterm-256color", "COLORTERM=truecolor", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+  // that the window is the cells) as xterm-256color, with the variables of
+  // calculatorEnvironment (xterm sets TERM itself and passes no COLORTERM
+  // on: both go to the calculator's command), and waits for its window and
+  // for the calculator's lock.
+  void StartCalculator(const std::vector<std::string>& calculatorEnvironment = {}) {
+    std::vector<std::string> argv = {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-fa", "DejaVu Sans Mono",
+                                     "-fs", "11", "+sb", "-bw", "0", "-xrm", "XTerm*internalBorder: 0", "-T",
+                                     "quillpad-xterm", "-e", "sh", "-c", "cd \"$1\" && shift && exec env \"$@\" ./QUILLPAD.EXE",
+                                     "sh", calc.string()};
+    argv.insert(argv.end(), calculatorEnvironment.begin(), calculatorEnvironment.end());
+    xterm = x->Start(argv, {"HOME=" + home.string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
     ASSERT_TRUE(WaitUntil([&] {
       window = x->Run("xdotool search --onlyvisible --name quillpad-xterm 2>/dev/null | head -n 1");
       return !window.empty();
@@ -127,20 +131,26 @@ TEST_F(Xterm, KeysAndAClickActAndTheTapeIsSaved) {
 }
 
 // The colours are the PC's own: the constant box's blue is (0, 0, 170) as
-// the terminal shows it, not the terminal's palette entry for blue.
-TEST_F(Xterm, ColoursAreExact) {
-  StartCalculator();
-  const int row = Layout::ConstantFields.row + 1, column = Layout::ConstantFields.column + 8;
-  Pixel shown;
-  ASSERT_TRUE(WaitUntil([&] {
-    shown = x->Screenshot().At(CellX(column), CellY(row));
-    return shown.blue > 100 && shown.red < 60 && shown.green < 60;
-  })) << "the main screen was not drawn";
-  EXPECT_LE(std::abs(shown.red - 0), 3);
-  EXPECT_LE(std::abs(shown.green - 0), 3);
-  EXPECT_LE(std::abs(shown.blue - 170), 3) << "(" << shown.red << ", " << shown.green << ", " << shown.blue << ")";
-  Keys("Escape");
-  EXPECT_TRUE(WaitUntil([&] { return x->Ended(xterm); }));
+// xterm shows it, not xterm's palette entry for blue (0, 0, 238), in direct
+// colour and, without COLORTERM, in the nearest of the fixed 256-colour
+// entries (0, 0, 175).
+TEST_F(Xterm, ColoursAreThePcsOwn) {
+  const std::vector<std::vector<std::string>> environments = {{"COLORTERM=truecolor"}, {}};
+  for (const auto& environment : environments) {
+    SCOPED_TRACE(environment.empty() ? "256 colours" : environment.front());
+    StartCalculator(environment);
+    const int row = Layout::ConstantFields.row + 1, column = Layout::ConstantFields.column + 8;
+    Pixel shown;
+    ASSERT_TRUE(WaitUntil([&] {
+      shown = x->Screenshot().At(CellX(column), CellY(row));
+      return shown.blue > 100 && shown.red < 60 && shown.green < 60;
+    })) << "the main screen was not drawn";
+    EXPECT_LE(std::abs(shown.red - 0), 5) << "(" << shown.red << ", " << shown.green << ", " << shown.blue << ")";
+    EXPECT_LE(std::abs(shown.green - 0), 5) << "(" << shown.red << ", " << shown.green << ", " << shown.blue << ")";
+    EXPECT_LE(std::abs(shown.blue - 170), 5) << "(" << shown.red << ", " << shown.green << ", " << shown.blue << ")";
+    Keys("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return x->Ended(xterm); })) << "the calculator did not end";
+  }
 }
 
 }  // namespace
