@@ -43,7 +43,7 @@ shot() {
   # The screen-saver delay 0 (no saver), M, the constants and a short tape.
   {
     printf '%s\r\n' 0 100 19 1.19 12 52 0 0
-    for line in "            12.49   " "             8.75  +" "            23.10  +" "               44.34  ="; do
+    for line in "            12.49   " "             8.75  +" "            23.10  +" "            44.34  ="; do
       printf '"%s"\r\n' "$line"
     done
   } >"$calc/CALC.DAT"
