@@ -21,9 +21,10 @@ struct KeyboardLayout {
   bool shiftedFunctionKeysAreF11 = false;
   // True in xterm and mlterm (they set XTERM_VERSION and MLTERM), whose
   // defaults send Alt+1 .. Alt+9 and Alt+0 as the digit with the high bit
-  // set (U+00B1 .. U+00B9, U+00B0): those characters are then F1 .. F10. Elsewhere they are what a
-  // key of its own types (the ² of a French keyboard, the ° of a German
-  // one), and must not clear the tape as F2 would.
+  // set (U+00B1 .. U+00B9, U+00B0): those characters are then F1 .. F10.
+  // Elsewhere they are what a key of its own types (the ² of a French
+  // keyboard, the ° of a German one), and must not clear the tape as F2
+  // would.
   bool metaCharactersAreAlt = false;
 };
 
