@@ -14,6 +14,11 @@ QUILLPAD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
 # check the AppStream file and lintian to check the whole package.
 QUILLPAD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client
   groff-base man-db dpkg-dev desktop-file-utils appstream lintian)
+# The calculator in a real xterm: a private X server, xterm, xdotool to
+# type and click, xwd and netpbm to read the screen's pixels, the DejaVu
+# font; and the terminfo entries of the emulators whose captured keys the
+# key tables test decodes (ncurses-term, kitty-terminfo).
+QUILLPAD_TEST_PACKAGES+=(xvfb xterm xdotool x11-apps netpbm fonts-dejavu-core ncurses-term kitty-terminfo)
 
 # quillpad_install_packages PACKAGE...: installs those that are missing,
 # saying why with the build and test reasons.
@@ -22,7 +27,9 @@ quillpad_install_packages() {
  to test as well: GoogleTest, Google Benchmark, tmux, a private CUPS server,
  groff and man to check the manual page, dpkg-dev to build the Debian package,
  desktop-file-utils, appstream and lintian to check its desktop entry, its
- AppStream file and the package" "$@"
+ AppStream file and the package, Xvfb, xterm, xdotool, xwd and netpbm for the
+ test in a real xterm, the terminfo entries of the emulators whose keys are
+ tested" "$@"
 }
 
 # quillpad_install_packages_for WHY PACKAGE...: installs those that are

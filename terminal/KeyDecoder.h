@@ -22,9 +22,10 @@ struct KeyboardLayout {
   // strings of F11..F20 (ESC[23~ .. ESC[34~), so that ESC[23~ is Shift+F1
   // and not F11.
   bool shiftedFunctionKeysAreF11 = false;
-  // True when the program talks to xterm itself (see XtermMetaDigits),
-  // whose default sends Alt+1 .. Alt+9 and Alt+0 as the digit with the high
-  // bit set (U+00B1 .. U+00B9, U+00B0): those characters are then F1 .. F10.
+  // True when the program talks to xterm or mlterm itself (see
+  // XtermMetaDigits), whose defaults send Alt+1 .. Alt+9 and Alt+0 as the
+  // digit with the high bit set (U+00B1 .. U+00B9, U+00B0): those
+  // characters are then F1 .. F10.
   // Elsewhere they are what a key of its own types (the ² of a French
   // keyboard, the ° of a German one), and must not clear the tape as F2
   // would.

@@ -545,10 +545,12 @@ TerminalConsole::TerminalConsole() {
   // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
   // Shift+F1..F10.
   const bool shiftedFunctionKeysAreF11 = TerminfoString("kf13") == "\x1b[25~";
-  // xterm announces itself in XTERM_VERSION; only there, and not in tmux or
-  // screen started from it, are U+00B0 .. U+00B9 its Alt+digit.
+  // xterm announces itself in XTERM_VERSION and mlterm in MLTERM; only
+  // there, and not in tmux or screen started from them, are U+00B0 ..
+  // U+00B9 their Alt+digit.
+  const char* metaTerminal = std::getenv("XTERM_VERSION") ? std::getenv("XTERM_VERSION") : std::getenv("MLTERM");
   KeyboardLayout layout{shiftedFunctionKeysAreF11,
-                        XtermMetaDigits(std::getenv("XTERM_VERSION"), std::getenv("TMUX"), std::getenv("STY"))};
+                        XtermMetaDigits(metaTerminal, std::getenv("TMUX"), std::getenv("STY"))};
   // On a Linux virtual console its own keymap says what the F keys send.
   if (std::optional<ConsoleKeymap> keymap = ReadConsoleKeymap(STDIN_FILENO)) {
     layout.consoleKeys = BuildConsoleKeyTable(*keymap);
