@@ -31,7 +31,8 @@ class PtyProgram {
 
   // Starts program in folder dir on a new 80 x 25 pseudo-terminal, with this
   // process's environment where the names in `set` are replaced ("HOME=/x")
-  // and the names in `unset` are left out.
+  // and the names in `unset` are left out, and so are the user's print
+  // settings (PRINTER, LPDEST, CUPS_SERVER) unless `set` gives them.
   PtyProgram(const std::string& program, const std::string& dir, const std::vector<std::string>& set,
              const std::vector<std::string>& unset) {
     // Everything the child needs is prepared before the fork: after it only
@@ -43,6 +44,7 @@ class PtyProgram {
       bool drop = false;
       for (const std::string& other : set) drop = drop || other.substr(0, other.find('=')) == name;
       for (const std::string& other : unset) drop = drop || other == name;
+      drop = drop || name == "PRINTER" || name == "LPDEST" || name == "CUPS_SERVER";
       if (!drop) env.push_back(text);
     }
     env.insert(env.end(), set.begin(), set.end());

@@ -61,6 +61,10 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
+// The env options that leave out the user's print settings: the queue and
+// the server a program prints to are then those a test gives it.
+inline constexpr const char* kWithoutPrintSettings = "-u PRINTER -u LPDEST -u CUPS_SERVER";
+
 class Tmux {
  public:
   // Every server gets a socket of its own: one that is shutting down must
@@ -70,7 +74,8 @@ class Tmux {
   ~Tmux() { Shell(Base() + " kill-server 2>/dev/null"); }
 
   // Starts command in a new 80 x 25 session in folder dir with the
-  // environment assignments env ("HOME=/x TERM=screen").
+  // environment assignments env ("HOME=/x TERM=screen"); the user's print
+  // settings are left out (a test that prints names its server and queue).
   void Start(const std::string& command, const std::string& dir, const std::string& env) {
     // The options are set before the program starts, so that a program that
     // ends at once still leaves its pane (and what it printed) behind.
@@ -79,7 +84,7 @@ class Tmux {
           Quote(dir) + " " +
           // The shell says when the program has ended; a dead pane can lose
           // the last bytes a program wrote just before it ended.
-          Quote("env " + env + " " + command + "; printf '\\n[exited %d]\\n' $?; exec sleep 600"));
+          Quote("env " + std::string(kWithoutPrintSettings) + " " + env + " " + command + "; printf '\\n[exited %d]\\n' $?; exec sleep 600"));
     Shell(Base() + " resize-window -t t -x 80 -y 25 2>/dev/null");
   }
   // tmux key names: "5", "Enter", "Escape", "F1", "S-F4", "C-F10", "Up", "BSpace".
