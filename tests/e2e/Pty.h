@@ -70,9 +70,12 @@ class PtyProgram {
   }
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
-  // Never leaves the child running.
+  // Never leaves the child running, nor anything in its process group
+  // (the child leads a session of its own; the group lives on after the
+  // child only while one of its members does).
   ~PtyProgram() {
     Kill();
+    if (pid_ > 0) kill(-pid_, SIGKILL);
     if (master_ >= 0) close(master_);
     if (pidfd_ >= 0) close(pidfd_);
   }
@@ -142,11 +145,12 @@ class PtyProgram {
   // The wait status once ended.
   int Status() const { return status_; }
 
-  // SIGKILL, then reaps it. True when the kill ended the program (false:
-  // it had already ended by itself).
+  // SIGKILL to its whole process group, then reaps it. True when the kill
+  // ended the program (false: it had already ended by itself).
   bool Kill() {
     if (pid_ <= 0 || Ended()) return false;
-    kill(pid_, SIGKILL);
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);  // in case it has not made its group yet
     while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
     }
     ended_ = true;
