@@ -113,12 +113,14 @@ std::set<std::string> AfterAPowerCut() {
 void PowerCut(const char* before) {
   if (disk.folder.empty()) return;
   for (const std::string& outcome : AfterAPowerCut()) {
-    EXPECT_EQ(disk.allowed.count(outcome), 1u)
-        << "a power cut before " << before << " leaves " << outcome.size() << " bytes: " << outcome.substr(0, 40);
+    EXPECT_EQ(disk.allowed.count(outcome), 1u) << "a power cut before " << before << " leaves "
+                                               << outcome.size() << " bytes: " << outcome.substr(0, 40);
   }
 }
 
-void Record(Step step, int fd) { disk.calls.push_back({step, disk.open.count(fd) ? disk.open[fd] : "?", ""}); }
+void Record(Step step, int fd) {
+  disk.calls.push_back({step, disk.open.count(fd) ? disk.open[fd] : "?", ""});
+}
 
 // A flush puts the file's bytes, or the folder's names, on the disk.
 void Flushed(int fd) {
@@ -353,7 +355,8 @@ class StateFileFaultsTest : public ::testing::Test {
     disk = Disk{};
     disk.folder = calc_;
     disk.names = NamesInFolder();
-    if (disk.names.count("CALC.DAT")) disk.bytes[disk.names["CALC.DAT"]] = OnDisk();  // the old file is on the disk
+    // The old file is on the disk.
+    if (disk.names.count("CALC.DAT")) disk.bytes[disk.names["CALC.DAT"]] = OnDisk();
     disk.allowed = std::move(allowed);
   }
 
@@ -376,7 +379,8 @@ class StateFileFaultsTest : public ::testing::Test {
       EXPECT_GT(LastCall(end, Step::Flush, kFolder), rename) << "the folder was not flushed after the rename";
     } else {
       EXPECT_EQ(LastCall(end, Step::Rename, "CALC.DAT"), -1) << "in place, yet renamed";
-      const long written = std::max(LastCall(end, Step::Write, "CALC.DAT"), LastCall(end, Step::Resize, "CALC.DAT"));
+      const long written =
+          std::max(LastCall(end, Step::Write, "CALC.DAT"), LastCall(end, Step::Resize, "CALC.DAT"));
       EXPECT_GE(written, 0) << "CALC.DAT was never written";
       EXPECT_GT(LastCall(end, Step::Flush, "CALC.DAT"), written) << "the new bytes were not flushed";
     }
