@@ -23,11 +23,13 @@ descends_from_caller() {
 }
 
 leftovers() {
-  local dir pid
-  for dir in /proc/[0-9]*; do
-    pid=${dir#/proc/}
-    { tr '\0' '\n' <"$dir/environ"; } 2>/dev/null | grep -qxF -- "$mark" || continue
-    descends_from_caller "$pid" || echo "$pid"
+  local file pid
+  # The environment is NUL-separated: -z reads each entry as a line.
+  for file in $(grep -lzxF -- "$mark" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    # (grep itself, and whatever ended meanwhile, are gone again)
+    descends_from_caller "$pid" || { [ -e "/proc/$pid" ] && echo "$pid"; }
   done
 }
 
