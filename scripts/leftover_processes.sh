@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # After a test run: finds the processes that carry the run's mark in their
 # environment (MARK is NAME=VALUE, as test.sh exports it), apart from the
-# caller CALLER and its own children. Processes that are just ending get
-# five seconds; whatever is still there then is listed, ended by its
-# process id, and the exit status is 1.
+# caller CALLER, this check and their children. Processes that are just
+# ending get five seconds; whatever is still there then is listed, ended
+# by its process id, and the exit status is 1.
 #   leftover_processes.sh MARK CALLER
 set -uo pipefail
 
 mark=${1:?usage: leftover_processes.sh NAME=VALUE CALLER_PID}
 caller=${2:?usage: leftover_processes.sh NAME=VALUE CALLER_PID}
 
-# True when process $1 is the caller or one of its descendants.
+# True when process $1 is the caller, this check or a descendant of either.
 descends_from_caller() {
   local pid=$1 stat
   while [ "$pid" -gt 1 ]; do
-    [ "$pid" -eq "$caller" ] && return 0
+    [ "$pid" -eq "$caller" ] || [ "$pid" -eq $$ ] && return 0
     stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
     stat=${stat##*) }  # the fields after the command name
     read -r _ pid _ <<<"$stat"
