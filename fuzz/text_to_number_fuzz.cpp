@@ -65,8 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (std::string_view mask : SystemMasks) {
     const std::string shown = FormatWithMask(mask, value);
-    if (std::fabs(value) < 1e9) Check(shown.size() == 17);
     Check(shown.size() <= 23);
+    if (std::fabs(value) >= 1e9 || mask.starts_with('_') || mask.starts_with(' ')) continue;
+    // Below 10^9 a fixed mask's integer digits (ten at most once rounded up)
+    // and the sign fit its positions, except a negative value that rounds to
+    // ten digits in the mask of ten positions: that one overflows to "%" and
+    // the number laid out one position wider, 19 characters.
+    const size_t point = mask.find('.');
+    const size_t before = point == std::string_view::npos ? mask.size() : point;
+    if (shown.front() == '%') {
+      Check(before == 10 && value < 0 && shown.size() == 19 && shown[1] == '-' && shown.find(' ') == std::string::npos);
+      Check(std::fabs(TextToNumber(shown.substr(1)) - value) <= 1e-6);
+    } else {
+      Check(shown.size() == 17);
+    }
   }
   // The fuzzed text as a mask: never more than the mask and one laid-out number.
   Check(FormatWithMask(text, value).size() <= size + 30);

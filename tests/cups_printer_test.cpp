@@ -137,7 +137,9 @@ TEST(CupsPrinterSilentServer, AServerThatNeverAnswersIsNotResponding) {
 }
 
 // A private cupsd with the default queue QUILLPAD, whose device is the file
-// "printed" and whose filter passes the bytes through unchanged.
+// "printed" and whose filter passes the bytes through unchanged. The queue
+// is named as the user's default (PRINTER), so that no default of the
+// machine's (/etc/cups/lpoptions) or of a user's picks another.
 class CupsServer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -149,6 +151,8 @@ class CupsServer : public ::testing::Test {
       skipReason_ = "cupsd or the CUPS client tools are not installed";
       return;
     }
+    unsetenv("LPDEST");
+    setenv("PRINTER", "QUILLPAD", 1);
     char pattern[] = "/tmp/quillpad-cups-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return;
     dir_ = pattern;

@@ -338,7 +338,7 @@ TEST(ScenarioCaseFiles, AreFoundAndReadCleanly) {
 // slip (two cases run together, a heading eaten) shows.
 TEST(ScenarioCaseFiles, HoldTheirCases) {
   EXPECT_EQ(AllCases().countPerFile, (std::map<std::string, int>{
-                                         {"entry.cases", 19},
+                                         {"entry.cases", 23},
                                          {"functions.cases", 23},
                                          {"memory.cases", 24},
                                      }));

@@ -22,14 +22,15 @@ struct CommandResult {
   std::string err;
 };
 
-// Runs commandLine (a shell command line) in folder dir.
+// Runs commandLine (a shell command line) in folder dir, without the user's
+// print settings.
 inline CommandResult RunCommand(const std::string& commandLine,
                                 const fs::path& dir = fs::temp_directory_path()) {
   static int count = 0;
   const fs::path base = fs::temp_directory_path() /
                         ("quillpad-command-" + std::to_string(getpid()) + "-" + std::to_string(++count));
   const std::string out = base.string() + ".out", err = base.string() + ".err";
-  const int raw = std::system(("cd " + Quote(dir.string()) + " && ( " + commandLine + " ) </dev/null >" +
+  const int raw = std::system(("cd " + Quote(dir.string()) + " && unset PRINTER LPDEST CUPS_SERVER && ( " + commandLine + " ) </dev/null >" +
                                Quote(out) + " 2>" + Quote(err))
                                   .c_str());
   CommandResult result;

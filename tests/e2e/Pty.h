@@ -33,7 +33,8 @@ class PtyProgram {
 
   // Starts program in folder dir on a new 80 x 25 pseudo-terminal, with this
   // process's environment where the names in `set` are replaced ("HOME=/x")
-  // and the names in `unset` are left out.
+  // and the names in `unset` are left out, and so are the user's print
+  // settings (PRINTER, LPDEST, CUPS_SERVER) unless `set` gives them.
   PtyProgram(const std::string& program, const std::string& dir, const std::vector<std::string>& set,
              const std::vector<std::string>& unset) {
     // Everything the child needs is prepared before the fork: after it only
@@ -45,6 +46,7 @@ class PtyProgram {
       bool drop = false;
       for (const std::string& other : set) drop = drop || other.substr(0, other.find('=')) == name;
       for (const std::string& other : unset) drop = drop || other == name;
+      drop = drop || name == "PRINTER" || name == "LPDEST" || name == "CUPS_SERVER";
       if (!drop) env.push_back(text);
     }
     env.insert(env.end(), set.begin(), set.end());
@@ -70,9 +72,12 @@ class PtyProgram {
   }
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
-  // Never leaves the child running.
+  // Never leaves the child running, nor anything in its process group
+  // (the child leads a session of its own; the group lives on after the
+  // child only while one of its members does).
   ~PtyProgram() {
     Kill();
+    if (pid_ > 0) kill(-pid_, SIGKILL);
     if (master_ >= 0) close(master_);
     if (pidfd_ >= 0) close(pidfd_);
   }
@@ -161,11 +166,12 @@ class PtyProgram {
   // The wait status once ended.
   int Status() const { return status_; }
 
-  // SIGKILL, then reaps it. True when the kill ended the program (false:
-  // it had already ended by itself).
+  // SIGKILL to its whole process group, then reaps it. True when the kill
+  // ended the program (false: it had already ended by itself).
   bool Kill() {
     if (pid_ <= 0 || Ended()) return false;
-    kill(pid_, SIGKILL);
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);  // in case it has not made its group yet
     while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
     }
     ended_ = true;

@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace quillpad::e2e {
@@ -61,16 +64,70 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
+// The env options that leave out the user's print settings: the queue and
+// the server a program prints to are then those a test gives it.
+inline constexpr const char* kWithoutPrintSettings = "-u PRINTER -u LPDEST -u CUPS_SERVER";
+
+// True while a process of process group `group` is alive (not a zombie).
+inline bool GroupAlive(int group) {
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return false;
+  bool alive = false;
+  while (dirent* entry = readdir(proc)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    FILE* stat = std::fopen(("/proc/" + std::string(entry->d_name) + "/stat").c_str(), "r");
+    if (stat == nullptr) continue;
+    char line[1024] = {};
+    const std::size_t n = std::fread(line, 1, sizeof line - 1, stat);
+    std::fclose(stat);
+    // After the name in parentheses: the state, the parent, the group.
+    const char* rest = std::strrchr(line, ')');
+    char state = 0;
+    int parent = 0, itsGroup = 0;
+    if (n > 0 && rest != nullptr && std::sscanf(rest + 1, " %c %d %d", &state, &parent, &itsGroup) == 3 &&
+        itsGroup == group && state != 'Z') {
+      alive = true;
+      break;
+    }
+  }
+  closedir(proc);
+  return alive;
+}
+
+// Gives process group `group` a while to end by itself (a program saves
+// after its hang-up), then kills what is left of it.
+inline void EndProcessGroup(int group, std::chrono::milliseconds grace = std::chrono::milliseconds(10000)) {
+  const auto until = std::chrono::steady_clock::now() + grace;
+  while (GroupAlive(group) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(-group, SIGKILL);
+}
+
 class Tmux {
  public:
   // Every server gets a socket of its own: one that is shutting down must
   // never be mistaken for the next.
   explicit Tmux(const std::string& name)
       : socket_("quillpad-e2e-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(NextServer())) {}
-  ~Tmux() { Shell(Base() + " kill-server 2>/dev/null"); }
+  // Everything the pane ran ends, then the server goes. The pane's shell
+  // leads the pane's process group, which the programs share; they get a
+  // SIGHUP, as from a terminal that goes away, but sent to the group
+  // rather than by hanging the terminal up: a hang-up also sends SIGCONT,
+  // and a SIGCONT that meets a program in its exit under LeakSanitizer
+  // cancels the SIGSTOP the leak checker stops it with, so that the
+  // checker waits for ever and the program spins waiting for the checker.
+  ~Tmux() {
+    if (panePid_ > 0) {
+      kill(-panePid_, SIGHUP);
+      EndProcessGroup(panePid_);
+    }
+    Shell(Base() + " kill-server 2>/dev/null");
+  }
 
   // Starts command in a new 80 x 25 session in folder dir with the
-  // environment assignments env ("HOME=/x TERM=screen").
+  // environment assignments env ("HOME=/x TERM=screen"); the user's print
+  // settings are left out (a test that prints names its server and queue).
   void Start(const std::string& command, const std::string& dir, const std::string& env) {
     // The options are set before the program starts, so that a program that
     // ends at once still leaves its pane (and what it printed) behind.
@@ -79,8 +136,9 @@ class Tmux {
           Quote(dir) + " " +
           // The shell says when the program has ended; a dead pane can lose
           // the last bytes a program wrote just before it ended.
-          Quote("env " + env + " " + command + "; printf '\\n[exited %d]\\n' $?; exec sleep 600"));
+          Quote("env " + std::string(kWithoutPrintSettings) + " " + env + " " + command + "; printf '\\n[exited %d]\\n' $?; exec sleep 600"));
     Shell(Base() + " resize-window -t t -x 80 -y 25 2>/dev/null");
+    panePid_ = PanePid();
   }
   // tmux key names: "5", "Enter", "Escape", "F1", "S-F4", "C-F10", "Up", "BSpace".
   void Send(const std::vector<std::string>& keys) {
@@ -139,6 +197,7 @@ class Tmux {
   }
   std::string Base() const { return "tmux -L " + socket_; }
   std::string socket_;
+  int panePid_ = 0;
 };
 
 // Applies one SGR parameter list to the pen.

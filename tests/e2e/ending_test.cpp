@@ -141,6 +141,9 @@ class DirectRun {
     int errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return;
     const std::string homeVar = "HOME=" + home.string();
+    // The test run's mark (test.sh looks for what outlives its test by it).
+    const char* run = std::getenv("QUILLPAD_TEST_RUN");
+    const std::string runVar = std::string("QUILLPAD_TEST_RUN=") + (run != nullptr ? run : "");
     pid_ = fork();
     if (pid_ == 0) {
       setsid();
@@ -151,7 +154,7 @@ class DirectRun {
       for (int fd = 3; fd < 1024; ++fd) close(fd);
       if (chdir(home.c_str()) != 0) _exit(126);
       const char* env[] = {homeVar.c_str(), "TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                           nullptr};
+                           runVar.c_str(), nullptr};
       char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
       execve(program.c_str(), arguments, const_cast<char* const*>(env));
       _exit(127);
@@ -163,11 +166,13 @@ class DirectRun {
     err_ = errPipe[0];
     for (int fd : {master_, out_, err_}) fcntl(fd, F_SETFL, O_NONBLOCK);
   }
+  // Ends the program's whole process group (it leads a session of its own).
   ~DirectRun() {
     if (pid_ > 0 && status < 0) {
-      kill(pid_, SIGKILL);
+      kill(-pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    if (pid_ > 0) kill(-pid_, SIGKILL);
     for (int fd : {master_, out_, err_}) {
       if (fd >= 0) close(fd);
     }

@@ -103,6 +103,7 @@ TEST_F(LauncherCommandLine, AnythingElseIsOneLineOnStandardErrorAndStatusTwo) {
       {"''", "quillpad: unexpected argument ''; try 'quillpad --help'.\n"},
       {"--version extra", "quillpad: unexpected argument 'extra'; try 'quillpad --help'.\n"},
       {"--help -x", "quillpad: unknown option '-x'; try 'quillpad --help'.\n"},
+      {"-h extra", "quillpad: unexpected argument 'extra'; try 'quillpad --help'.\n"},
       {"tape --help", "quillpad: unexpected argument 'tape'; try 'quillpad --help'.\n"},
       {"--help --version", "quillpad: unexpected argument '--version'; try 'quillpad --help'.\n"},
       {"-- -x", "quillpad: unexpected argument '-x'; try 'quillpad --help'.\n"},

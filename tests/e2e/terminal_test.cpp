@@ -332,7 +332,8 @@ TEST_F(Terminal, InstalledOnlyInDQuillpadBothHandOffsStillWork) {
 }
 
 // F3 in the real program prints through the default CUPS queue: a private
-// cupsd whose queue writes into a file (needs root and cupsd, else skipped).
+// cupsd whose queue writes into a file, named as the user's default queue
+// (needs root and cupsd, else skipped).
 TEST_F(Terminal, F3PrintsTheTapeOnTheDefaultQueue) {
   if (geteuid() != 0 || Shell("command -v cupsd").empty()) GTEST_SKIP() << "needs root and cupsd";
   const fs::path cups = home / "cups";
@@ -341,10 +342,14 @@ TEST_F(Terminal, F3PrintsTheTapeOnTheDefaultQueue) {
                             fs::perms::others_read | fs::perms::others_exec);
   const std::string env = std::string(QUILLPAD_SOURCE_DIR) + "/scripts/cups_test_env.sh";
   ASSERT_EQ(std::system((env + " start " + cups.string() + " >/dev/null").c_str()), 0);
+  struct StopsTheServer {  // however the test ends
+    std::string command;
+    ~StopsTheServer() { EXPECT_EQ(std::system(command.c_str()), 0); }
+  } stopsTheServer{env + " stop " + cups.string() + " >/dev/null"};
   WriteCalcDat("");
   tmux = std::make_unique<Tmux>("print");
   tmux->Start((calc / "QUILLPAD.EXE").string(), home.string(),
-              "-u XDG_DATA_HOME HOME=" + home.string() + " TERM=tmux-256color LANG=C.UTF-8 CUPS_SERVER=" +
+              "-u XDG_DATA_HOME HOME=" + home.string() + " TERM=tmux-256color LANG=C.UTF-8 PRINTER=QUILLPAD CUPS_SERVER=" +
                   (cups / "cups.sock").string());
   ASSERT_TRUE(MainScreenShown()) << tmux->Text();
   tmux->Type("5+3");
@@ -354,7 +359,6 @@ TEST_F(Terminal, F3PrintsTheTapeOnTheDefaultQueue) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     printed = ReadFile(cups / "printed");
   }
-  EXPECT_EQ(std::system((env + " stop " + cups.string() + " >/dev/null").c_str()), 0);
   EXPECT_EQ(printed.rfind(" ______________________\r\n", 0), 0u) << printed;
   EXPECT_NE(printed.find("|              8.00  = |"), std::string::npos) << printed;
   EXPECT_EQ(printed.back(), '\f');
