@@ -1,11 +1,13 @@
 // libFuzzer target for the terminal's key sequences: any bytes, fed as the
-// terminal sends them with pauses and recognised keys in between, decode
-// without a crash into empty, one-character, NUL + scan-code or mouse keys
-// only.
+// terminal sends them with pauses and recognised keys in between, on a
+// terminal or on the Linux console with its keymap's F keys and a shift
+// state, decode without a crash into empty, one-character, NUL + scan-code
+// or mouse keys only.
 // Built apart from the main build with clang (see fuzz/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "terminal/KeyDecoder.h"
 
@@ -13,7 +15,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quillpad;
   KeyboardLayout layout;
   layout.shiftedFunctionKeysAreF11 = size > 0 && (data[0] & 1);
+  if (size > 0 && (data[0] & 2)) {
+    // The Linux console's F keys from a keymap like the kernel's own: F1-F10
+    // plain and with Ctrl the same string, with Shift F11-F20's.
+    static const ConsoleKeyTable consoleKeys = [] {
+      static constexpr const char* strings[] = {"[[A", "[[B", "[[C", "[[D", "[[E", "[17~", "[18~",
+                                                "[19~", "[20~", "[21~", "[23~", "[24~", "[25~", "[26~",
+                                                "[28~", "[29~", "[31~", "[32~", "[33~", "[34~"};
+      ConsoleKeymap keymap;
+      for (int n = 0; n < 10; ++n) {
+        const auto plain = static_cast<unsigned short>(0x0100 + n);
+        keymap.entries[n] = {plain, static_cast<unsigned short>(0x010a + n), plain};
+      }
+      for (int f = 0; f < 20; ++f) keymap.functionStrings[f] = std::string("\x1b") + strings[f];
+      return BuildConsoleKeyTable(keymap);
+    }();
+    layout.consoleKeys = consoleKeys;
+  }
   KeyDecoder decoder(layout);
+  const unsigned shiftState = size > 1 ? data[1] : 0;
+  decoder.ReadShiftStateWith([shiftState] { return shiftState; });
   for (size_t i = 0; i < size; ++i) {
     // A byte 0xFF stands for a pause of the input (the escape delay ran out);
     // 0xFE and the byte after it for a key the terminal library recognised:

@@ -62,7 +62,14 @@ std::optional<NamedKey> NamedKeyOf(int code) {
 
 void PushCursesKey(KeyDecoder& decoder, int code, const BoundStringOf& boundString) {
   if (code >= KEY_F(1) && code <= KEY_F(63)) {
-    decoder.PushFunctionKey(code - KEY_F0);
+    // On the Linux console the keymap says which key a string is, whatever
+    // number terminfo gives it.
+    const std::string bound = decoder.HasConsoleKeys() ? boundString(code) : std::string();
+    if (!bound.empty()) {
+      decoder.PushBoundString(bound);
+    } else {
+      decoder.PushFunctionKey(code - KEY_F0);
+    }
   } else if (std::optional<NamedKey> named = NamedKeyOf(code)) {
     decoder.PushNamedKey(*named);
   } else {

@@ -13,8 +13,10 @@ namespace quillpad {
 using BoundStringOf = std::function<std::string(int code)>;
 
 // Hands one key code that curses reported to the decoder: the function keys
-// and the cursor and editing keys, plain or shifted, by their code; every
-// other code by the string boundString gives for it. Those are the codes
+// (on the Linux console by the string boundString gives for them, which the
+// console's keymap names) and the cursor and editing keys, plain or
+// shifted, by their code; every other code by the string boundString gives
+// for it. Those are the codes
 // that mean different keys on different terminals (the keypad corners
 // KEY_A1 .. KEY_C3: digits in application keypad mode, cursor keys
 // elsewhere), KEY_MOUSE (curses took the start of a mouse report, terminfo's

@@ -276,6 +276,33 @@ KeyCode SgrMouseKey(std::string_view parameterText, char final) {
 
 }  // namespace
 
+bool XtermMetaDigits(const char* xtermVersion, const char* tmux, const char* sty) {
+  return xtermVersion != nullptr && tmux == nullptr && sty == nullptr;
+}
+
+KeyCode KeyWithAlt(const KeyCode& key) {
+  if (key.IsMouse()) return key;
+  if (key.IsChar()) {
+    const unsigned char c = key.Character();
+    return c >= 0x20 && c < 0x7F ? AltKey(c) : KeyCode{};
+  }
+  if (!key.IsExtended()) return {};
+  const int scan = key.Scan();
+  // F1-F10 plain, with Shift, Ctrl or Alt: 59-68, 84-93, 94-103, 104-113.
+  if (scan >= Key::F1 && scan < Key::F1 + 10) return FunctionKey(scan - Key::F1 + 1, AltBit);
+  if (scan >= Key::ShiftF1 && scan < 114) return FunctionKey((scan - Key::ShiftF1) % 10 + 1, AltBit);
+  // F11 and F12 plain, with Shift, Ctrl or Alt: 133-140.
+  if (scan >= 133 && scan <= 140) return FunctionKey(11 + (scan - 133) % 2, AltBit);
+  // The grey keys, plain or with Ctrl.
+  for (int n = 0; n <= static_cast<int>(Nav::Delete); ++n) {
+    const KeyCode plain = NavigationKey(static_cast<Nav>(n), 0);
+    if (key == plain || key == NavigationKey(static_cast<Nav>(n), CtrlBit)) {
+      return NavigationKey(static_cast<Nav>(n), AltBit);
+    }
+  }
+  return {};
+}
+
 KeyCode KeyFromMouseReport(long button, long column, long row, bool released) {
   constexpr long ModifierBits = 4 | 8 | 16;
   constexpr long MotionBit = 32;
@@ -419,12 +446,13 @@ void KeyDecoder::PushCharacter(char32_t character) {
     if (character != 0 && character < 0x20) {
       sequence_.clear();
       x10Bytes_.clear();
+      altPrefix_ = false;
       PushCharacter(character);
       return;
     }
     x10Bytes_ += character;
     if (x10Bytes_.size() == 3) {
-      Emit(X10MouseKey(x10Bytes_[0], x10Bytes_[1], x10Bytes_[2]));
+      EmitSequenceKey(X10MouseKey(x10Bytes_[0], x10Bytes_[1], x10Bytes_[2]));
       sequence_.clear();
       x10Bytes_.clear();
     }
@@ -443,16 +471,20 @@ void KeyDecoder::PushCharacter(char32_t character) {
     return;
   }
   if (sequence_.size() == 1) {
+    // What follows an ESC at once (no pause between) is never the Esc key:
+    // a terminal's Alt sends ESC before the key.
     if (character == '[' || character == 'O') {
       sequence_ += static_cast<char>(character);
-    } else if (character >= 0x20 && character < 0x7F) {
-      sequence_.clear();
-      Emit(AltKey(character));
+    } else if (character == Escape) {
+      // Alt with whatever the second ESC begins (Alt+Esc, Alt+F1 ...).
+      altPrefix_ = true;
     } else {
-      // Esc followed by another key that is no part of a sequence.
+      // Alt with a printable character is that Alt key; with a control
+      // code (Enter, Backspace, Tab ...), DEL or a character beyond ASCII
+      // a chord of no key.
       sequence_.clear();
-      Emit(KeyCode::Char(Key::Esc));
-      PushCharacter(character);
+      altPrefix_ = false;
+      if (character >= 0x20 && character < 0x7F) Emit(AltKey(character));
     }
     return;
   }
@@ -460,48 +492,73 @@ void KeyDecoder::PushCharacter(char32_t character) {
     // A control or non-ASCII character cannot continue a sequence: drop
     // the cut-off sequence and take the character as a key of its own.
     sequence_.clear();
+    altPrefix_ = false;
     PushCharacter(character);
     return;
   }
   sequence_ += static_cast<char>(character);
   if (Examine() == Progress::Complete) {
-    Emit(KeyFromEscapeSequence(sequence_, layout_));
+    const KeyCode key = KeyOfSequence(sequence_);
     sequence_.clear();
+    EmitSequenceKey(key);
   } else if (sequence_.size() > 32) {
     sequence_.clear();
+    altPrefix_ = false;
     discarding_ = true;
   }
 }
 
-void KeyDecoder::PushFunctionKey(int n) {
-  if (Pending()) InputPaused();
-  Emit(KeyFromFunctionNumber(n, layout_));
-}
+void KeyDecoder::PushFunctionKey(int n) { EmitRecognised(KeyFromFunctionNumber(n, layout_)); }
 
-void KeyDecoder::PushNamedKey(NamedKey key) {
-  if (Pending()) InputPaused();
-  Emit(KeyFromNamedKey(key));
-}
+void KeyDecoder::PushNamedKey(NamedKey key) { EmitRecognised(KeyFromNamedKey(key)); }
 
 void KeyDecoder::PushBoundString(std::string_view bound) {
-  if (Pending()) InputPaused();
   if (bound == X10MousePrefix || bound == SgrMousePrefix) {
-    // The terminal library took only the start of a mouse report.
+    // The terminal library took only the start of a mouse report. An ESC
+    // just before it is Alt held with the click, which the report says
+    // itself.
+    if (sequence_.size() == 1) sequence_.clear();
+    if (Pending()) InputPaused();
+    altPrefix_ = false;
     sequence_ = bound;
     return;
   }
-  Emit(KeyFromEscapeSequence(bound, layout_));
+  EmitRecognised(KeyOfSequence(bound));
 }
 
 void KeyDecoder::InputPaused() {
   discarding_ = false;
   x10Bytes_.clear();
   if (sequence_.size() == 1) {
-    Emit(KeyCode::Char(Key::Esc));
+    if (!altPrefix_) Emit(KeyCode::Char(Key::Esc));  // else Alt+Esc: no key
   } else if (sequence_.size() == 2) {
     Emit(AltKey(static_cast<unsigned char>(sequence_[1])));  // Alt+[ or Alt+O
   }
+  altPrefix_ = false;
   sequence_.clear();
+}
+
+KeyCode KeyDecoder::KeyOfSequence(std::string_view sequence) const {
+  if (const ConsoleKey* entry = layout_.consoleKeys.Find(sequence)) return KeyOfConsoleEntry(*entry, shiftState_);
+  return KeyFromEscapeSequence(sequence, layout_);
+}
+
+void KeyDecoder::EmitSequenceKey(const KeyCode& key) {
+  Emit(altPrefix_ ? KeyWithAlt(key) : key);
+  altPrefix_ = false;
+}
+
+void KeyDecoder::EmitRecognised(const KeyCode& key) {
+  if (sequence_.size() == 1) {
+    // The terminal library returned the ESC alone because the bytes after
+    // it made a key of their own: Alt held with that key.
+    sequence_.clear();
+    altPrefix_ = false;
+    Emit(KeyWithAlt(key));
+    return;
+  }
+  if (Pending()) InputPaused();
+  Emit(key);
 }
 
 KeyCode KeyDecoder::TakeKey() {

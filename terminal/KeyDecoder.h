@@ -6,9 +6,12 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "terminal/ConsoleKeymap.h"
 #include "terminal/KeyCode.h"
 
 namespace quillpad {
@@ -19,13 +22,23 @@ struct KeyboardLayout {
   // strings of F11..F20 (ESC[23~ .. ESC[34~), so that ESC[23~ is Shift+F1
   // and not F11.
   bool shiftedFunctionKeysAreF11 = false;
-  // True in xterm (it sets XTERM_VERSION), whose default sends Alt+1 ..
-  // Alt+9 and Alt+0 as the digit with the high bit set (U+00B1 .. U+00B9,
-  // U+00B0): those characters are then F1 .. F10. Elsewhere they are what a
-  // key of its own types (the ² of a French keyboard, the ° of a German
-  // one), and must not clear the tape as F2 would.
+  // True when the program talks to xterm itself (see XtermMetaDigits),
+  // whose default sends Alt+1 .. Alt+9 and Alt+0 as the digit with the high
+  // bit set (U+00B1 .. U+00B9, U+00B0): those characters are then F1 .. F10.
+  // Elsewhere they are what a key of its own types (the ² of a French
+  // keyboard, the ° of a German one), and must not clear the tape as F2
+  // would.
   bool metaCharactersAreAlt = false;
+  // On the Linux console: the strings its keymap gives F1-F10 with and
+  // without Shift and Ctrl. They take the place of the layout's guesses.
+  ConsoleKeyTable consoleKeys = {};
 };
+
+// True where U+00B0 .. U+00B9 are xterm's Alt+digit: xterm set
+// XTERM_VERSION (given here, null when unset), and neither tmux (TMUX) nor
+// screen (STY) stands between, which inherit XTERM_VERSION from the xterm
+// they were started in but pass those characters on as typed.
+bool XtermMetaDigits(const char* xtermVersion, const char* tmux, const char* sty);
 
 // The key of one typed character (a Unicode character): printable ASCII
 // and control codes as they are, 127 and 8 as Backspace (8), line feed as
@@ -68,6 +81,13 @@ KeyCode KeyFromNamedKey(NamedKey key);
 // F1, Alt+0 F10), for terminals without function keys to spare.
 KeyCode KeyFromEscapeSequence(std::string_view sequence, const KeyboardLayout& layout);
 
+// The key of Alt held with a key (a terminal's Alt sends ESC before the
+// key's own bytes): the function keys and the grey keys get their Alt codes,
+// a printable character its Alt key (Alt with a digit that function key),
+// a mouse report stays itself. Alt with Enter, Backspace, Tab, Esc or any
+// other character is a chord of no key: empty.
+KeyCode KeyWithAlt(const KeyCode& key);
+
 // The key of one mouse report: xterm's button code (0-2 the buttons, 3 a
 // release in the X10 form, plus 4 Shift, 8 Meta, 16 Ctrl, 32 motion; 64 and
 // 65 the wheel up and down), the 1-based column and row, and whether the
@@ -88,16 +108,24 @@ class KeyDecoder {
   void PushCharacter(char32_t character);
   // Keys the terminal library recognised by itself: function key n, a named
   // key, or a key known only by the string terminfo binds to it (may be
-  // empty). Each first ends an ESC still waiting, as a pause would. The
-  // string of terminfo's mouse key (kmous: "\x1b[<" or "\x1b[M") is only the
-  // start of a report whose rest follows as characters: it starts that
-  // report.
+  // empty). Right after a lone ESC (no pause between) each is that key with
+  // Alt; each ends a cut-off sequence, as a pause would. The string of
+  // terminfo's mouse key (kmous: "\x1b[<" or "\x1b[M") is only the start of
+  // a report whose rest follows as characters: it starts that report.
   void PushFunctionKey(int n);
   void PushNamedKey(NamedKey key);
   void PushBoundString(std::string_view bound);
   // No more input came within the escape delay: a lone ESC is the Esc key,
   // ESC and one character an Alt key, a cut-off sequence is dropped.
   void InputPaused();
+
+  // True where the layout has the Linux console's own F key strings: the
+  // function keys a terminal library recognised are then looked up by their
+  // strings (PushBoundString).
+  bool HasConsoleKeys() const { return !layout_.consoleKeys.keys.empty(); }
+  // Where the console's keymap leaves Shift or Ctrl with an F key to the
+  // modifier state, shiftState reads it when that key's string arrives.
+  void ReadShiftStateWith(std::function<unsigned()> shiftState) { shiftState_ = std::move(shiftState); }
 
   // True while an ESC has been read whose sequence may still go on.
   bool Pending() const { return !sequence_.empty(); }
@@ -112,10 +140,20 @@ class KeyDecoder {
   // Where the sequence collected so far stands.
   enum class Progress { Incomplete, Complete };
   Progress Examine() const;
+  // The key of a complete sequence: the console's F key strings first.
+  KeyCode KeyOfSequence(std::string_view sequence) const;
   void Emit(const KeyCode& key);
+  // Emits the key a sequence stood for, with Alt after an ESC prefix.
+  void EmitSequenceKey(const KeyCode& key);
+  // Emits a key the terminal library recognised (see PushNamedKey).
+  void EmitRecognised(const KeyCode& key);
 
   KeyboardLayout layout_;
+  std::function<unsigned()> shiftState_;
   std::string sequence_;
+  // Set when an ESC came right before the ESC that starts sequence_: Alt
+  // held with the key that sequence_ becomes.
+  bool altPrefix_ = false;
   // Set when a sequence grew too long: its rest is swallowed up to its end.
   bool discarding_ = false;
   // The bytes of an X10 mouse report read so far (after ESC [ M): three

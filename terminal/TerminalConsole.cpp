@@ -24,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "platform/EndRequest.h"
 #include "platform/Process.h"
 #include "platform/Failure.h"
+#include "terminal/ConsoleKeymap.h"
 #include "terminal/CursesKeys.h"
 
 namespace quillpad {
@@ -255,10 +257,16 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
   // Shift+F1..F10.
   const bool shiftedFunctionKeysAreF11 = TerminfoString("kf13") == "\x1b[25~";
-  // xterm announces itself in XTERM_VERSION; only there are U+00B0 ..
-  // U+00B9 its Alt+digit.
-  decoder_ = KeyDecoder(KeyboardLayout{shiftedFunctionKeysAreF11,
-                                       std::getenv("XTERM_VERSION") != nullptr});
+  // xterm announces itself in XTERM_VERSION; only there, and not in tmux or
+  // screen started from it, are U+00B0 .. U+00B9 its Alt+digit.
+  KeyboardLayout layout{shiftedFunctionKeysAreF11,
+                        XtermMetaDigits(std::getenv("XTERM_VERSION"), std::getenv("TMUX"), std::getenv("STY"))};
+  // On a Linux virtual console its own keymap says what the F keys send.
+  if (std::optional<ConsoleKeymap> keymap = ReadConsoleKeymap(STDIN_FILENO)) {
+    layout.consoleKeys = BuildConsoleKeyTable(*keymap);
+  }
+  decoder_ = KeyDecoder(layout);
+  decoder_.ReadShiftStateWith([] { return ReadConsoleShiftState(STDIN_FILENO); });
 
   emergencyLength = 0;
   AppendEmergency(MouseOff);

@@ -244,28 +244,90 @@ TEST(KeyDecoder, TypedCharacters) {
 
 TEST(KeyDecoder, EscAloneAndEscBeforeOtherKeys) {
   EXPECT_EQ(Decode("\x1b"), std::vector<KeyCode>{Ch(Key::Esc)});
-  EXPECT_EQ(Decode("\x1b\x1b"), (std::vector<KeyCode>{Ch(Key::Esc), Ch(Key::Esc)}));
-  EXPECT_EQ(Decode("\x1b\r"), (std::vector<KeyCode>{Ch(Key::Esc), Ch(Key::Enter)}));
-  EXPECT_EQ(Decode("\x1b\x1bOP"), (std::vector<KeyCode>{Ch(Key::Esc), FKey(1)}));
-  // ESC and a character in one burst is Alt with that key.
+  // ESC and a key in one burst is Alt with that key, never Esc: Alt+Esc and
+  // Alt+Enter are no keys, Alt+F1 (ESC before F1's own ESC) is Alt+F1.
+  EXPECT_EQ(Decode("\x1b\x1b"), std::vector<KeyCode>{});
+  EXPECT_EQ(Decode("\x1b\r"), std::vector<KeyCode>{});
+  EXPECT_EQ(Decode("\x1b\x1bOP"), std::vector<KeyCode>{Ext(104)});
+  EXPECT_EQ(Decode("\x1b\x1b[1;5A"), std::vector<KeyCode>{Ext(152)});
+  EXPECT_EQ(Decode("\x1b\x1b\x1b"), std::vector<KeyCode>{});
   EXPECT_EQ(Decode("\x1b"
                    "a"),
             std::vector<KeyCode>{Ext(30)});
+  // Esc, the pause, then Enter: both keys.
+  KeyDecoder decoder;
+  decoder.PushCharacter(27);
+  decoder.InputPaused();
+  decoder.PushCharacter('\r');
+  EXPECT_EQ(decoder.TakeKey(), Ch(Key::Esc));
+  EXPECT_EQ(decoder.TakeKey(), Ch(Key::Enter));
 }
 
-// A lone ESC waits for the pause; any key the terminal library recognised
-// ends it, even one that decodes to nothing.
-TEST(KeyDecoder, RecognisedKeysEndALoneEsc) {
+// Every character that can follow an ESC in one burst: '[' and 'O' start a
+// sequence (alone, Alt+[ and Alt+O), a digit is its function key, a letter
+// or a punctuation key its PC Alt key; every other character (control codes
+// such as Enter, Backspace and Tab, DEL, ESC, anything beyond ASCII) is an
+// Alt chord of no key. None of them is Esc (which ends the calculator), and
+// a key typed after the chord is itself.
+TEST(KeyDecoder, EveryCharacterAfterEscIsAnAltChord) {
+  const std::string_view letterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  const unsigned char rowStart[] = {16, 30, 44};
+  const std::vector<std::pair<char, unsigned char>> punctuation = {
+      {'-', 130}, {'=', 131}, {'[', 26}, {']', 27},  {';', 39}, {'\'', 40},
+      {'`', 41},  {'\\', 43}, {',', 51}, {'.', 52}, {'/', 53},
+  };
+  auto expected = [&](char32_t c) -> std::vector<KeyCode> {
+    if (c >= '1' && c <= '9') return {FKey(static_cast<int>(c - '0'))};
+    if (c == '0') return {FKey(10)};
+    const char32_t upper = (c >= 'a' && c <= 'z') ? c - 32 : c;
+    for (int row = 0; row < 3; ++row) {
+      const std::size_t at = letterRows[row].find(static_cast<char>(upper));
+      if (upper < 128 && at != std::string_view::npos) return {Ext(static_cast<unsigned char>(rowStart[row] + at))};
+    }
+    for (const auto& [key, scan] : punctuation)
+      if (c == static_cast<unsigned char>(key)) return {Ext(scan)};
+    return {};
+  };
+  std::vector<char32_t> followers;
+  for (char32_t c = 0; c < 256; ++c) followers.push_back(c);
+  for (char32_t c : {U'é', U'€', U'😀', char32_t{0x85}}) followers.push_back(c);
+  int keysGiven = 0;
+  for (char32_t c : followers) {
+    SCOPED_TRACE("ESC then U+" + std::to_string(static_cast<unsigned>(c)));
+    KeyDecoder decoder;
+    decoder.PushCharacter(27);
+    decoder.PushCharacter(c);
+    decoder.InputPaused();
+    decoder.PushCharacter('5');
+    std::vector<KeyCode> keys;
+    while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+    std::vector<KeyCode> wanted = expected(c);
+    keysGiven += static_cast<int>(wanted.size());
+    wanted.push_back(Ch('5'));
+    EXPECT_EQ(keys, wanted);
+    EXPECT_FALSE(decoder.Pending());
+  }
+  EXPECT_EQ(keysGiven, 10 + 26 * 2 + 11);
+}
+
+// The terminal library returns an ESC alone when the bytes after it made a
+// key of their own (ESC and DEL is ESC and KEY_BACKSPACE in tmux): that key
+// with Alt, never Esc and the key.
+TEST(KeyDecoder, RecognisedKeysRightAfterEscAreAltChords) {
   const std::vector<std::pair<const char*, std::function<void(KeyDecoder&)>>> pushes = {
       {"named key", [](KeyDecoder& d) { d.PushNamedKey(NamedKey::Up); }},
+      {"Backspace", [](KeyDecoder& d) { d.PushNamedKey(NamedKey::Backspace); }},
+      {"Enter", [](KeyDecoder& d) { d.PushNamedKey(NamedKey::Enter); }},
       {"function key", [](KeyDecoder& d) { d.PushFunctionKey(2); }},
+      {"Shift+F3", [](KeyDecoder& d) { d.PushFunctionKey(15); }},
       {"bound string", [](KeyDecoder& d) { d.PushBoundString("\x1b[1;5B"); }},
       {"curses code", [](KeyDecoder& d) { PushCursesKey(d, KEY_UP, [](int) { return std::string(); }); }},
+      {"curses Backspace",
+       [](KeyDecoder& d) { PushCursesKey(d, KEY_BACKSPACE, [](int) { return std::string(); }); }},
       {"unknown code", [](KeyDecoder& d) { PushCursesKey(d, KEY_MOUSE, [](int) { return std::string(); }); }},
   };
   const std::vector<std::vector<KeyCode>> expected = {
-      {Ch(Key::Esc), Ext(Key::Up)}, {Ch(Key::Esc), FKey(2)}, {Ch(Key::Esc), Ext(145)},
-      {Ch(Key::Esc), Ext(Key::Up)}, {Ch(Key::Esc)},
+      {Ext(152)}, {}, {}, {Ext(105)}, {Ext(106)}, {Ext(160)}, {Ext(152)}, {}, {},
   };
   for (std::size_t i = 0; i < pushes.size(); ++i) {
     KeyDecoder decoder;
@@ -279,6 +341,20 @@ TEST(KeyDecoder, RecognisedKeysEndALoneEsc) {
     while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
     EXPECT_EQ(keys, expected[i]) << pushes[i].first;
   }
+  // After the pause the ESC was the Esc key, and the key is itself.
+  KeyDecoder decoder;
+  decoder.PushCharacter(27);
+  decoder.InputPaused();
+  decoder.PushNamedKey(NamedKey::Up);
+  EXPECT_EQ(decoder.TakeKey(), Ch(Key::Esc));
+  EXPECT_EQ(decoder.TakeKey(), Ext(Key::Up));
+  // A cut-off sequence is dropped, and the key is itself.
+  decoder.PushCharacter(27);
+  decoder.PushCharacter('[');
+  decoder.PushCharacter('1');
+  decoder.PushFunctionKey(3);
+  EXPECT_EQ(decoder.TakeKey(), FKey(3));
+  EXPECT_FALSE(decoder.HasKey());
 }
 
 TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoStrayKeys) {
@@ -329,6 +405,35 @@ TEST(KeyDecoder, AltWithADigitIsThatFunctionKey) {
   EXPECT_EQ(KeyFromCharacter(U'÷'), Ch(Key::Divide));
 }
 
+// U+00B0 .. U+00B9 are Alt+digit only where the program talks to xterm
+// itself: tmux and screen started from an xterm inherit XTERM_VERSION but
+// pass the ² key of a French keyboard on as typed.
+TEST(KeyDecoder, XtermsMetaDigitsOnlyWithoutTmuxOrScreenBetween) {
+  struct Case {
+    const char* xtermVersion;
+    const char* tmux;
+    const char* sty;
+    bool metaDigits;
+  };
+  const std::vector<Case> cases = {
+      {"XTerm(388)", nullptr, nullptr, true},
+      {"XTerm(388)", "/tmp/tmux-0/default,4242,0", nullptr, false},
+      {"XTerm(388)", nullptr, "4242.pts-1.host", false},
+      {"XTerm(388)", "/tmp/tmux-0/default,4242,0", "4242.pts-1.host", false},
+      {nullptr, nullptr, nullptr, false},
+      {nullptr, "/tmp/tmux-0/default,4242,0", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xtermVersion ? "XTERM_VERSION " : "") + (c.tmux ? "TMUX " : "") +
+                 (c.sty ? "STY" : ""));
+    const bool metaDigits = XtermMetaDigits(c.xtermVersion, c.tmux, c.sty);
+    EXPECT_EQ(metaDigits, c.metaDigits);
+    KeyDecoder decoder(KeyboardLayout{false, metaDigits});
+    decoder.PushCharacter(U'²');
+    EXPECT_EQ(decoder.TakeKey(), c.metaDigits ? FKey(2) : Ch(253));
+  }
+}
+
 // A lone Esc is told from Alt+digit by the pause after it: Esc typed and a
 // digit a moment later (the escape delay passed in between) are Esc and the
 // digit; the digits typed ahead after it stay digits.
@@ -343,7 +448,8 @@ TEST(KeyDecoder, EscThenADigitAfterAPauseStaysEscAndTheDigit) {
   EXPECT_EQ(decoder.TakeKey(), Ch('1'));
   EXPECT_EQ(decoder.TakeKey(), Ch('2'));
   EXPECT_FALSE(decoder.HasKey());
-  EXPECT_EQ(Decode("\x1b\x1b" "2"), (std::vector<KeyCode>{Ch(Key::Esc), FKey(2)}));
+  // Without the pause an ESC before Alt+2 is no Esc.
+  EXPECT_EQ(Decode("\x1b\x1b" "2"), std::vector<KeyCode>{FKey(2)});
 }
 
 KeyCode Press(int row, int column) { return KeyCode::Mouse(MouseAction::Press, row, column); }
@@ -450,9 +556,9 @@ TEST(KeyDecoder, MouseReportsSplitAcrossReads) {
   for (const auto& [bound, rest] : kmous) {
     SCOPED_TRACE(testing::PrintToString(bound));
     KeyDecoder decoder;
-    decoder.PushCharacter(27);  // a lone Esc just before: the report ends it
+    decoder.PushCharacter(27);  // an ESC just before: Alt held with the click
     PushCursesKey(decoder, KEY_MOUSE, [&](int code) { return code == KEY_MOUSE ? bound : std::string(); });
-    EXPECT_EQ(decoder.TakeKey(), Ch(Key::Esc));
+    EXPECT_FALSE(decoder.HasKey());
     EXPECT_TRUE(decoder.InsideSequence());
     for (char c : rest) decoder.PushCharacter(static_cast<unsigned char>(c));
     EXPECT_EQ(decoder.TakeKey(), Press(5, 12));

@@ -1,7 +1,7 @@
-// The mouse and Alt+digit in the built programs on a real terminal: mouse
+// The mouse and Alt in the built programs on a real terminal: mouse
 // reports as terminals write them (xterm's SGR form and the X10 form) under
-// each terminal type, Alt+1 .. Alt+0 in both forms, and mouse reporting
-// switched off on every way out.
+// each terminal type, Alt+1 .. Alt+0 in both forms, the other Alt chords,
+// and mouse reporting switched off on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -142,8 +142,8 @@ TEST_F(Mouse, ClicksActAsTheKeysTheyShowUnderEachTerminalType) {
 TEST_F(Mouse, AltDigitsActAsFunctionKeysAndHelpTakesClicks) {
   WriteCalcDat(EmptyFile + "\"               42  =\"\r\n\"                    \"\r\n");
   // As in an xterm, which sets XTERM_VERSION (the eight-bit meta form is
-  // taken only there).
-  StartCalculator("tmux-256color", "XTERM_VERSION='XTerm(388)' ");
+  // taken only there, with no tmux between: TMUX is taken away).
+  StartCalculator("tmux-256color", "env -u TMUX XTERM_VERSION='XTerm(388)' ");
   ASSERT_TRUE(MainScreenShown()) << tmux->Text();
   ASSERT_TRUE(CellsShow(10, 30, 21, "42.00  =")) << tmux->Text();
   tmux->Send({"M-2"});
@@ -178,6 +178,48 @@ TEST_F(Mouse, AltDigitsActAsFunctionKeysAndHelpTakesClicks) {
   ASSERT_TRUE(tmux->WaitForExit()) << tmux->Text();
   EXPECT_EQ(ExitStatus(), 0);
   EXPECT_EQ(CalcDat(), EmptyFile);
+}
+
+// Alt with Enter, Backspace, Tab or a character beyond ASCII (ESC and the
+// key in one write, as terminals send Alt) does nothing: the calculator
+// neither ends as on Esc nor takes the key itself.
+TEST_F(Mouse, AltChordsDoNothing) {
+  const std::string tape = EmptyFile + "\"               42  =\"\r\n\"                    \"\r\n";
+  WriteCalcDat(tape);
+  StartCalculator();
+  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+  tmux->Type("7");
+  ASSERT_TRUE(DisplayIs("7")) << tmux->Text();
+  tmux->Send({"M-Enter"});
+  tmux->Send({"M-BSpace"});
+  SendBytes("\x1b\t");
+  SendBytes("\x1b\xc3\xa9");  // Alt+é
+  tmux->Type("8");
+  ASSERT_TRUE(DisplayIs("78")) << tmux->Text();
+  EXPECT_EQ(ExitStatus(), -1);
+  EXPECT_TRUE(CellsShow(10, 30, 21, "42.00  =")) << tmux->Text();
+  tmux->Send({"Escape"});
+  ASSERT_TRUE(tmux->WaitForExit()) << tmux->Text();
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_EQ(CalcDat(), tape);
+}
+
+// tmux started from an xterm inherits XTERM_VERSION, but passes the ² key
+// of a French keyboard on as typed: it is no Alt+2, and the tape stays.
+TEST_F(Mouse, SuperscriptTwoInTmuxStartedFromAnXtermKeepsTheTape) {
+  WriteCalcDat(EmptyFile + "\"               42  =\"\r\n\"                    \"\r\n");
+  StartCalculator("tmux-256color", "XTERM_VERSION='XTerm(388)' ");
+  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+  tmux->Type("7+");
+  ASSERT_TRUE(TapeBottomIs("7.00")) << tmux->Text();
+  tmux->Type("²");
+  tmux->Type("5");
+  ASSERT_TRUE(DisplayIs("5  +")) << tmux->Text();
+  EXPECT_TRUE(TapeBottomIs("7.00")) << tmux->Text();
+  EXPECT_NE(tmux->Text().find("42.00  ="), std::string::npos) << tmux->Text();
+  tmux->Send({"Escape"});
+  ASSERT_TRUE(tmux->WaitForExit()) << tmux->Text();
+  EXPECT_NE(CalcDat().find("\"               42  =\""), std::string::npos) << CalcDat();
 }
 
 // The terminal reports the mouse only while the program's screen is shown:
