@@ -6,6 +6,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -34,6 +35,8 @@
 #include "platform/EndRequest.h"
 #include "platform/Process.h"
 #include "platform/Failure.h"
+#include "platform/GlyphFallbacks.h"
+#include "terminal/BlinkClock.h"
 #include "terminal/ConsoleKeymap.h"
 #include "terminal/CursesKeys.h"
 
@@ -227,6 +230,48 @@ void WriteAll(int fd, std::string_view text) {
 int ClampRow(int row) { return std::clamp(row, 1, ScreenRows) - 1; }
 int ClampColumn(int column) { return std::clamp(column, 1, ScreenColumns) - 1; }
 
+// The Unicode characters the Linux console's font has glyphs for, from the
+// font's Unicode map; none where the output is no virtual terminal (the
+// keyboard type can not be read) or the map can not be read.
+std::vector<char32_t> ConsoleFontGlyphs() {
+  char keyboardType = 0;
+  if (ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboardType) != 0) return {};
+  // Asked with no room first, the console says how many entries there are.
+  unimapdesc map{0, nullptr};
+  if (ioctl(STDOUT_FILENO, GIO_UNIMAP, &map) != 0 && errno != ENOMEM) return {};
+  if (map.entry_ct == 0) return {};
+  std::vector<unipair> pairs(map.entry_ct);
+  map.entries = pairs.data();
+  if (ioctl(STDOUT_FILENO, GIO_UNIMAP, &map) != 0) return {};
+  std::vector<char32_t> glyphs;
+  glyphs.reserve(map.entry_ct);
+  for (std::size_t i = 0; i < map.entry_ct && i < pairs.size(); ++i) glyphs.push_back(pairs[i].unicode);
+  return glyphs;
+}
+
+// The writer's capabilities: terminfo's, with the colours the environment
+// asks for (COLORTERM, QUILLPAD_COLORS, NO_COLOR); on the Linux console the
+// fallbacks of the glyphs its font lacks, and blinking drawn by the writer
+// where the console shows it as a bright background.
+TerminalCapabilities WriterCapabilities() {
+  TerminalCapabilities caps = CapabilitiesOfTerminal();
+  ColourSources sources = ColourSourcesOfTerminal();
+  sources.ColorTerm = std::getenv("COLORTERM");
+  sources.QuillpadColors = std::getenv("QUILLPAD_COLORS");
+  sources.NoColor = std::getenv("NO_COLOR");
+  caps.Colours = ChooseColours(sources);
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::strncmp(term, "linux", 5) == 0) {
+    const std::vector<char32_t> font = ConsoleFontGlyphs();
+    // Only a virtual terminal has a font to read (and console drivers).
+    if (!font.empty()) {
+      caps.GlyphFallbacks = GlyphFallbacks(font);
+      caps.BlinkByRedraw = BlinkShownAsBright(ConsoleDrivers("/sys/class/vtconsole"));
+    }
+  }
+  return caps;
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinter>()) {
@@ -249,7 +294,7 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   if (inputPad == nullptr) throw std::runtime_error("QUILLPAD can not set up the terminal's input.");
   keypad(inputPad, TRUE);
   nodelay(inputPad, TRUE);
-  writer_ = TerminalWriter(CapabilitiesOfTerminal());
+  writer_ = TerminalWriter(WriterCapabilities());
   curs_set(0);
 
   const char* term = std::getenv("TERM");
@@ -318,6 +363,8 @@ void TerminalConsole::Present() {
   // A cursor that goes is hidden before the cells change, one that comes
   // is shown once they have.
   if (cursorChanged && !cursor.visible) curs_set(0);
+  writer_.SetCursorCell(cursor.visible, ClampRow(cursor.row), ClampColumn(cursor.column));
+  writer_.SetBlinkPhase(BlinkShownAt(MonotonicSeconds()));
   std::string bytes = writer_.Update(screen_, dirty, rows, columns);
   // A hidden cursor stays where the last change left it.
   if (cursor.visible && (cursorChanged || !bytes.empty())) {
@@ -471,10 +518,21 @@ void TerminalConsole::WaitForInput(double maxSeconds) {
       wait = SecondsAsWait(limit - MonotonicSeconds());
       forSecond = false;
     }
+    // While blinking cells are drawn by phases, the wait wakes for the
+    // next phase too, redraws them and sleeps on.
+    const double blinkAt = BlinkWakeAt(writer_.Blinking(), MonotonicSeconds());
+    const bool forBlink = blinkAt >= 0 && blinkAt - MonotonicSeconds() < WaitSeconds(wait);
+    if (forBlink) wait = SecondsAsWait(blinkAt - MonotonicSeconds());
     // Input or a signal ends the wait early: the caller looks at what it
     // changed. A terminal found gone requests the end, so the next PollKey
     // answers Esc.
-    if (SleepOnTerminal(wait) != Woken::Timeout || !forSecond) return;
+    const Woken woken = SleepOnTerminal(wait);
+    if (woken == Woken::Timeout && forBlink) {
+      Present();
+      now = RealTimeNow();
+      continue;
+    }
+    if (woken != Woken::Timeout || !forSecond) return;
     // Woken a hair before the second (the wall clock was adjusted): the
     // rest is slept, so that the banner never shows the second gone by.
     now = RealTimeNow();

@@ -105,7 +105,8 @@ class Terminal : public ::testing::Test {
   void StartCalculator(const std::string& term = "tmux-256color", const std::string& prefix = "") {
     tmux = std::make_unique<Tmux>(::testing::UnitTest::GetInstance()->current_test_info()->name());
     tmux->Start(prefix + (calc / "QUILLPAD.EXE").string(), home.string(),
-                "-u XDG_DATA_HOME HOME=" + home.string() + " TERM=" + term + " LANG=C.UTF-8");
+                "-u XDG_DATA_HOME -u COLORTERM -u QUILLPAD_COLORS -u NO_COLOR HOME=" + home.string() +
+                    " TERM=" + term + " LANG=C.UTF-8");
   }
   // The exit status the shell around the program reported; -1 while it runs.
   int ExitStatus() {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/TerminalWriter.h"
 #include "tests/ScreenGolden.h"
 #include "tests/e2e/TerminalFixture.h"
 
@@ -16,13 +17,22 @@ namespace {
 
 const std::string MainScreenGolden = QUILLPAD_SOURCE_DIR "/tests/golden/main_screen.txt";
 
-// How the program's colour pairs reach the terminal: all sixteen
-// foregrounds as colours, or eight colours with the bright ones as bold
+// How the program's colour pairs reach the terminal: the exact DOS colours
+// as the fixed entries 16-255 of 256, all sixteen foregrounds as the
+// terminal's own colours, or eight colours with the bright ones as bold
 // and pair 0 left as the terminal's default, which the program takes to be
 // white (7) on black (0). The eight-colour terminal types erase blanks in
 // the background colour: the erased cells show no foreground, and those at
 // the end of a row are not reported at all.
-enum class Colours { Sixteen, EightBrightAsBold };
+enum class Colours { Palette256, Sixteen, EightBrightAsBold };
+
+// The DOS colour whose nearest fixed palette entry is `entry`; -1 for none.
+int DosColourOfEntry(int entry) {
+  for (int colour = 0; colour < 16; ++colour) {
+    if (NearestPaletteEntry(colour) == entry) return colour;
+  }
+  return -1;
+}
 
 // The rows 1-25 of the terminal as lines of glyphs.
 std::vector<std::string> GlyphRows(const std::vector<std::vector<TermCell>>& cells) {
@@ -63,6 +73,11 @@ std::pair<int, int> DosColours(const TermCell& cell, Colours scheme) {
     if (bg == -1) bg = 0;
     if (fg >= 0 && fg < 8 && cell.bold) fg += 8;
   }
+  if (scheme == Colours::Palette256) {
+    fg = DosColourOfEntry(fg);
+    if (fg >= 0 && cell.blink) fg += 16;
+    return {fg, DosColourOfEntry(bg)};
+  }
   fg = fg >= 0 && fg < 16 ? Ansi(fg) + (cell.blink ? 16 : 0) : -1;
   bg = bg >= 0 && bg < 16 ? Ansi(bg) : -1;
   return {fg, bg};
@@ -78,7 +93,9 @@ std::vector<std::vector<TermCell>> BeforeTheClock(std::vector<std::vector<TermCe
     if (want.glyphs[24][column] != " " || status[column].glyph == " ") continue;
     const int fg = want.fg[24][column];
     status[column].glyph = " ";
-    status[column].fg = scheme == Colours::Sixteen ? Ansi(fg) : Ansi(fg & 7);
+    status[column].fg = scheme == Colours::Palette256 ? NearestPaletteEntry(fg & 15)
+                        : scheme == Colours::Sixteen  ? Ansi(fg)
+                                                      : Ansi(fg & 7);
     status[column].bold = scheme == Colours::EightBrightAsBold && fg >= 8;
   }
   return cells;
@@ -120,11 +137,18 @@ void ExpectGoldenScreen(Tmux& tmux, const std::string& path, Colours scheme) {
   }
 }
 
+// In the exact colours on a 256-colour terminal, and in the terminal's own
+// sixteen where QUILLPAD_COLORS=terminal asks for them.
 TEST_F(Terminal, MainScreenAsThePictureShowsIt) {
-  WriteCalcDat("");
-  StartCalculator();
-  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
-  ExpectGoldenScreen(*tmux, MainScreenGolden, Colours::Sixteen);
+  for (const auto& [prefix, scheme] : {std::pair{"", Colours::Palette256},
+                                       std::pair{"QUILLPAD_COLORS=terminal ", Colours::Sixteen}}) {
+    SCOPED_TRACE(prefix);
+    WriteCalcDat("");
+    StartCalculator("tmux-256color", prefix);
+    ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+    ExpectGoldenScreen(*tmux, MainScreenGolden, scheme);
+    tmux.reset();
+  }
 }
 
 // Terminals with eight colours and 64 colour pairs show the same picture,
