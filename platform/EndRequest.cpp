@@ -1,7 +1,9 @@
 // The end request's state, written by signal handlers.
 #include "platform/EndRequest.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -19,6 +21,10 @@ int endRequestFlag = 0;
 // A socket that the end request shuts down, or -1: a library blocked on
 // it returns at once.
 volatile sig_atomic_t socketToShutDown = -1;
+// The pipe the end request writes one byte to: its read end stays readable
+// from then on.
+volatile sig_atomic_t requestReadEnd = -1;
+volatile sig_atomic_t requestWriteEnd = -1;
 
 }  // namespace
 
@@ -29,6 +35,12 @@ void RequestEnd(int signalNumber) {
   endRequestFlag = 1;
   const int socket = socketToShutDown;
   if (socket >= 0) shutdown(socket, SHUT_RDWR);
+  const int wake = requestWriteEnd;
+  if (wake >= 0) {
+    const char byte = 1;
+    ssize_t ignored = write(wake, &byte, 1);  // a full pipe is readable already
+    (void)ignored;
+  }
 }
 
 int EndSignalNumber() { return endSignal; }
@@ -42,5 +54,17 @@ void ShutDownOnEndRequest(int socket) {
   // A request that came just before the socket was named is served too.
   if (socket >= 0 && endSignal != 0) shutdown(socket, SHUT_RDWR);
 }
+
+void PrepareEndRequestDescriptor() {
+  if (requestReadEnd >= 0) return;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  requestWriteEnd = ends[1];
+  requestReadEnd = ends[0];
+  // A request that came before the pipe was there wakes its waits too.
+  if (endSignal != 0) RequestEnd(endSignal);
+}
+
+int EndRequestDescriptor() { return requestReadEnd; }
 
 }  // namespace quillpad

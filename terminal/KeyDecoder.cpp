@@ -139,6 +139,35 @@ KeyCode CharacterWithModifiers(long code, int bits) {
   return KeyFromCharacter(static_cast<char32_t>(code));
 }
 
+// The keys that the kitty keyboard protocol reports by numbers of their
+// own (in Unicode's private use area) once keys are disambiguated: the
+// keypad's keys, as the PC's keypad gives them (its digits and operators as
+// the characters, its cursor keys as the grey ones). Empty for the other
+// numbers (F13-F35, media and modifier keys: the PC has none of them).
+KeyCode KittyNumberedKey(long code, int bits) {
+  constexpr long KeypadZero = 57399;
+  constexpr long KeypadDelete = 57426;
+  if (code < KeypadZero || code > KeypadDelete) return {};
+  if (code <= KeypadZero + 9) return CharacterWithModifiers('0' + (code - KeypadZero), bits);
+  static constexpr std::string_view characters = "./*-+\r=,";  // 57409 .. 57416
+  if (code <= 57416) {
+    const char c = characters[static_cast<std::size_t>(code - 57409)];
+    return c == '\r' ? KeyCode::Char(Key::Enter) : CharacterWithModifiers(c, bits);
+  }
+  static constexpr Nav navigation[] = {Nav::Left, Nav::Right,    Nav::Up,   Nav::Down,   Nav::PageUp,
+                                       Nav::PageDown, Nav::Home, Nav::End, Nav::Insert, Nav::Delete};
+  return NavigationKey(navigation[code - 57417], bits);
+}
+
+// True for the kitty keyboard protocol's answer to the query of its flags,
+// "ESC [ ? flags u": the terminal's report, no key.
+bool IsKeyboardProtocolAnswer(std::string_view sequence) {
+  if (sequence.size() < 4 || !sequence.starts_with("\x1b[?") || sequence.back() != 'u') return false;
+  const std::string_view flags = sequence.substr(3, sequence.size() - 4);
+  return !flags.empty() &&
+         std::all_of(flags.begin(), flags.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The numbers of a parameter string "1;5" (sub-parameters after ':' are
 // ignored); false when it holds anything but digits, ';' and ':'.
 bool ParseParameters(std::string_view text, std::vector<long>& numbers) {
@@ -427,6 +456,9 @@ KeyCode KeyFromEscapeSequence(std::string_view sequence, const KeyboardLayout& l
     case 'Z':
       return parameters[0] < 0 ? KeyCode::Extended(15) : KeyCode{};
     case 'u':
+      if (parameters[0] >= 57344) {
+        return KittyNumberedKey(parameters[0], parameters.size() >= 2 ? ModifierBits(parameters[1]) : 0);
+      }
       return CharacterWithModifiers(parameters[0], parameters.size() >= 2 ? ModifierBits(parameters[1]) : 0);
     default:
       return LetterKey(final, bits);
@@ -498,9 +530,14 @@ void KeyDecoder::PushCharacter(char32_t character) {
   }
   sequence_ += static_cast<char>(character);
   if (Examine() == Progress::Complete) {
-    const KeyCode key = KeyOfSequence(sequence_);
-    sequence_.clear();
-    EmitSequenceKey(key);
+    if (IsKeyboardProtocolAnswer(sequence_)) {
+      keyboardProtocolAnswered_ = true;
+      sequence_.clear();
+    } else {
+      const KeyCode key = KeyOfSequence(sequence_);
+      sequence_.clear();
+      EmitSequenceKey(key);
+    }
   } else if (sequence_.size() > 32) {
     sequence_.clear();
     altPrefix_ = false;
@@ -559,6 +596,12 @@ void KeyDecoder::EmitRecognised(const KeyCode& key) {
   }
   if (Pending()) InputPaused();
   Emit(key);
+}
+
+bool KeyDecoder::TakeKeyboardProtocolAnswer() {
+  const bool answered = keyboardProtocolAnswered_;
+  keyboardProtocolAnswered_ = false;
+  return answered;
 }
 
 KeyCode KeyDecoder::TakeKey() {

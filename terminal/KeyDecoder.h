@@ -77,7 +77,9 @@ KeyCode KeyFromNamedKey(NamedKey key);
 // The key of one complete escape sequence, ESC included ("\x1b[1;2P",
 // "\x1bOP", "\x1b[[A", "\x1b[15;5~"), mouse reports included
 // ("\x1b[<0;12;5M", and "\x1b[M" with its three bytes); empty when it is no
-// known key. Alt with a digit is the function key of that number (Alt+1 is
+// known key. The kitty keyboard protocol's forms ("\x1b[27u" Esc,
+// "\x1b[97;5u" Ctrl+A, "\x1b[49;3u" Alt+1, "\x1b[57414u" the keypad's
+// Enter) are keys too. Alt with a digit is the function key of that number (Alt+1 is
 // F1, Alt+0 F10), for terminals without function keys to spare.
 KeyCode KeyFromEscapeSequence(std::string_view sequence, const KeyboardLayout& layout);
 
@@ -135,6 +137,9 @@ class KeyDecoder {
   bool HasKey() const { return !keys_.empty(); }
   // The oldest decoded key (empty KeyCode when none).
   KeyCode TakeKey();
+  // True once since the terminal answered the query of the kitty keyboard
+  // protocol ("ESC [ ? flags u", swallowed: it is no key).
+  bool TakeKeyboardProtocolAnswer();
 
  private:
   // Where the sequence collected so far stands.
@@ -160,6 +165,7 @@ class KeyDecoder {
   // raw values, not sequence characters.
   std::u32string x10Bytes_;
   std::deque<KeyCode> keys_;
+  bool keyboardProtocolAnswered_ = false;
 };
 
 }  // namespace quillpad

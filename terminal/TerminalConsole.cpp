@@ -5,14 +5,19 @@
 #include "terminal/TerminalConsole.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
+// term.h names terminfo's numbers as macros; these two are ordinary words here.
+#undef lines
+#undef columns
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +58,35 @@ volatile sig_atomic_t savedModesValid = 0;
 char emergencyText[256] = {};
 std::size_t emergencyLength = 0;
 std::terminate_handler previousTerminate = nullptr;
+// The terminal's output: a description of the terminal of its own, opened
+// without blocking (standard output blocks and is shared with the shell),
+// so that a terminal that stops reading holds no write up past an end
+// request. Standard output itself where the terminal cannot be opened.
+volatile sig_atomic_t outputFd = STDOUT_FILENO;
+// Set while the kitty keyboard protocol's disambiguated keys are pushed:
+// the emergency restore and a stop pop them.
+volatile sig_atomic_t keyboardPushed = 0;
+// The terminal modes the program runs in, taken again after a stop.
+struct termios programModes {};
+volatile sig_atomic_t programModesValid = 0;
+// Set by SIGCONT: the next Present takes the terminal again and repaints.
+volatile sig_atomic_t continued = 0;
+// Set by a SIGTSTP that gave the terminal back before the stop.
+volatile sig_atomic_t gaveBackForStop = 0;
+
+// The kitty keyboard protocol: the query of its flags (a terminal that has
+// the protocol answers "ESC [ ? flags u"), the push of flag 1 (keys
+// disambiguated: Esc as ESC [ 27 u, Alt and Ctrl keys as CSI u) and its pop.
+constexpr std::string_view KeyboardQuery = "\x1b[?u";
+constexpr std::string_view KeyboardPush = "\x1b[>1u";
+constexpr std::string_view KeyboardPop = "\x1b[<u";
+
+// Once the end was requested, the terminal gets this long in all to take
+// what is still written (the last screen, the restore); then the rest is
+// dropped and the program ends.
+constexpr int EndWriteGraceMs = 300;
+// How long a signal handler waits for a terminal that does not read.
+constexpr int HandlerWriteGraceMs = 100;
 
 // The signals that ask the program to end: it saves as after Esc and exits
 // with 128 + the number. SIGPIPE and SIGXFSZ count only when another
@@ -90,15 +124,84 @@ void OnEndSignal(int signalNumber, siginfo_t* info, void*) {
   if (!ownWrite) RequestEnd(signalNumber);
 }
 
+// Writes text to the terminal from a signal handler (async-signal-safe):
+// what the terminal does not take within HandlerWriteGraceMs is dropped.
+void WriteFromHandler(const char* text, std::size_t length) {
+  const int fd = outputFd;
+  while (length > 0) {
+    const ssize_t n = write(fd, text, length);
+    if (n > 0) {
+      text += n;
+      length -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    pollfd output{fd, POLLOUT, 0};
+    if (n == 0 || errno != EAGAIN || poll(&output, 1, HandlerWriteGraceMs) <= 0) return;
+  }
+}
+
+// The bytes that give the terminal back, with async-signal-safe calls only.
+void WriteGivingBack() {
+  if (keyboardPushed) WriteFromHandler(KeyboardPop.data(), KeyboardPop.size());
+  if (emergencyLength > 0) WriteFromHandler(emergencyText, emergencyLength);
+}
+
 // Puts the terminal back with async-signal-safe calls only.
 void EmergencyRestore() {
   if (!emergencyArmed) return;
   emergencyArmed = 0;
-  if (emergencyLength > 0) {
-    ssize_t ignored = write(STDOUT_FILENO, emergencyText, emergencyLength);
-    (void)ignored;
-  }
+  const int savedErrno = errno;
+  WriteGivingBack();
   if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  errno = savedErrno;
+}
+
+// SIGTSTP: the terminal is given back as at the end (the shell gets it in
+// its own modes, without mouse reporting or the program's keys), then the
+// process stops as the signal's default would have it.
+void OnStopSignal(int) {
+  const int savedErrno = errno;
+  if (emergencyArmed) {
+    WriteGivingBack();
+    if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+    gaveBackForStop = 1;
+  }
+  struct sigaction standard {};
+  sigemptyset(&standard.sa_mask);
+  standard.sa_handler = SIG_DFL;
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &standard, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  // Held back while this handler runs: the stop comes with the unblock.
+  const sig_atomic_t continuedBefore = continued;
+  continued = 0;
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  // Continued: SIGCONT has taken the program's modes again. Where the kernel
+  // did not stop the process at all (it discards SIGTSTP in a process group
+  // without a shell to continue it), the terminal is taken again at once.
+  if (!continued && gaveBackForStop) {
+    if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
+    continued = 1;
+  }
+  if (continuedBefore) continued = 1;
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  errno = savedErrno;
+}
+
+// SIGCONT, after any stop (SIGTSTP, SIGSTOP, SIGTTIN, SIGTTOU): the
+// program's terminal modes again at once, so that keys neither echo nor
+// wait for a line; the next Present sends the rest and repaints.
+void OnContinueSignal(int) {
+  if (!emergencyArmed) return;
+  const int savedErrno = errno;
+  if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
+  continued = 1;
+  errno = savedErrno;
 }
 
 // SA_RESETHAND has put the default action back: the signal raised again
@@ -123,8 +226,11 @@ void AppendEmergency(std::string_view text) {
 // Handlers for every signal whose default action ends the process. Handlers
 // (unlike ignored signals) go back to the default at an exec, so nothing of
 // this passes on to the next program. End signals held back over an exec
-// hand-off are delivered here, once the handlers are in place.
+// hand-off are delivered here, once the handlers are in place. The stop
+// and continue handlers go in before curses starts, so that curses leaves
+// SIGTSTP to them.
 void InstallSignalHandlers() {
+  PrepareEndRequestDescriptor();
   const sigset_t ending = EndSignals();
   struct sigaction action {};
   action.sa_mask = ending;  // one end request at a time
@@ -139,6 +245,14 @@ void InstallSignalHandlers() {
   fault.sa_flags = SA_RESETHAND;
   fault.sa_handler = OnFaultSignal;
   for (int number : FaultSignals) sigaction(number, &fault, nullptr);
+  struct sigaction stop {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = OnStopSignal;
+  sigaction(SIGTSTP, &stop, nullptr);
+  struct sigaction resume {};
+  sigemptyset(&resume.sa_mask);
+  resume.sa_handler = OnContinueSignal;
+  sigaction(SIGCONT, &resume, nullptr);
   sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
@@ -226,6 +340,116 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
+// Opens the terminal of standard output once more for the program's own
+// output, without blocking (see outputFd).
+void OpenTerminalOutput() {
+  if (outputFd != STDOUT_FILENO) return;
+  const char* name = ttyname(STDOUT_FILENO);
+  if (name == nullptr) return;
+  const int fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) outputFd = fd;
+}
+
+// Milliseconds left of the terminal's time to take what is written after
+// the end request (the time starts with the first write that waits).
+int EndGraceLeftMs() {
+  static double deadline = -1;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const double seconds = static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+  if (deadline < 0) deadline = seconds + EndWriteGraceMs / 1000.0;
+  return std::max(0, static_cast<int>(std::ceil((deadline - seconds) * 1000)));
+}
+
+// Waits until the terminal takes output again: true then; false when it
+// went away, or when the end was requested and it did not take the output
+// in time (the output is dropped).
+bool WaitUntilWritable(int fd) {
+  for (;;) {
+    pollfd watched[2] = {{fd, POLLOUT, 0}, {EndRequestDescriptor(), POLLIN, 0}};
+    int timeout = -1;
+    nfds_t count = 2;
+    if (EndRequested()) {
+      timeout = EndGraceLeftMs();
+      if (timeout == 0) return false;
+      count = 1;
+    }
+    const int ready = poll(watched, count, timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    if ((watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+    if ((watched[0].revents & POLLOUT) != 0) return true;
+    // The end was requested meanwhile: from now on the wait is bounded.
+  }
+}
+
+// Writes text to the terminal. A terminal that does not read holds the
+// program here until it reads again, but never past an end request.
+void WriteToTerminal(std::string_view text) {
+  const int fd = outputFd;
+  // Standard output blocks: in pieces that a terminal that reads again
+  // takes at once.
+  const std::size_t piece = fd == STDOUT_FILENO ? 256 : text.size();
+  while (!text.empty()) {
+    if (fd == STDOUT_FILENO && EndRequested() && !WaitUntilWritable(fd)) return;
+    const ssize_t n = write(fd, text.data(), std::min(piece, text.size()));
+    if (n > 0) {
+      text.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR && !EndRequested()) continue;
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;  // the terminal went away
+    if (!WaitUntilWritable(fd)) return;
+  }
+}
+
+// The terminal type as a message can name it: control and non-ASCII bytes,
+// the quote and the backslash as \xNN escapes.
+std::string PrintableTerminalType() {
+  const char* term = std::getenv("TERM");
+  std::string text;
+  for (const char* c = term ? term : ""; *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      text += escaped;
+    } else {
+      text += static_cast<char>(byte);
+    }
+  }
+  return text;
+}
+
+// Refuses, before anything is written, a terminal type that terminfo does
+// not know or whose cursor cannot be moved to a cell (no cup: TERM=dumb).
+void RefuseUnusableTerminal() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + PrintableTerminalType() +
+                             "\": terminfo does not describe it.");
+  }
+  const bool addressable = !TerminfoString("cup").empty();
+  TERMINAL* probed = cur_term;
+  set_curterm(nullptr);
+  del_curterm(probed);
+  if (!addressable) {
+    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + PrintableTerminalType() +
+                             "\": it needs a terminal that can move its cursor to any cell (cup in terminfo).");
+  }
+}
+
+// Terminals of the xterm family that report the mouse as xterm does and
+// take DECSCUSR cursor shapes though their terminfo entries name neither:
+// kitty, foot and rxvt-unicode.
+bool KnownXtermLike() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) return false;
+  const std::string_view name = term;
+  return name.starts_with("xterm-kitty") || name == "foot" || name.starts_with("foot-") ||
+         name.starts_with("rxvt-unicode");
+}
+
 // The 80 x 25 screen's cursor in the terminal's 0-based cells.
 int ClampRow(int row) { return std::clamp(row, 1, ScreenRows) - 1; }
 int ClampColumn(int column) { return std::clamp(column, 1, ScreenColumns) - 1; }
@@ -280,11 +504,10 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   InstallSignalHandlers();
   SetUpLocale();
   savedModesValid = tcgetattr(STDIN_FILENO, &savedModes) == 0 ? 1 : 0;
+  RefuseUnusableTerminal();
   set_escdelay(25);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("QUILLPAD can not use the terminal type \"") + (term ? term : "") +
-                             "\".");
+    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + PrintableTerminalType() + "\".");
   }
   active_ = true;
   raw();
@@ -295,10 +518,39 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   keypad(inputPad, TRUE);
   nodelay(inputPad, TRUE);
   writer_ = TerminalWriter(WriterCapabilities());
-  curs_set(0);
+  OpenTerminalOutput();
+  programModesValid = tcgetattr(STDIN_FILENO, &programModes) == 0 ? 1 : 0;
 
   const char* term = std::getenv("TERM");
   linuxConsole_ = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  hideCursor_ = TerminfoString("civis");
+  showCursor_ = TerminfoString("cnorm");
+  bell_ = TerminfoString("bel");
+  // Mouse reporting where terminfo has the mouse key or xterm's mouse
+  // switch; the cursor shape where it has Ss (or on the Linux console, in
+  // its own form); both on the xterm-like terminals known to have them.
+  const bool xtermLike = KnownXtermLike();
+  mouseReports_ = !TerminfoString("kmous").empty() || !TerminfoString("XM").empty() || xtermLike;
+  cursorShapes_ = linuxConsole_ || !TerminfoString("Ss").empty() || xtermLike;
+  // The keyboard protocol's query goes only where an unknown sequence
+  // cannot show: a terminal that moves its cursor with ANSI CSI sequences
+  // (cup starts with ESC [) and reports the mouse as xterm does; never the
+  // Linux console.
+  keyboardQuery_ = !linuxConsole_ && mouseReports_ && TerminfoString("cup").starts_with("\x1b[");
+  enterText_ = TerminfoString("smcup") + TerminfoString("smkx");
+  leaveText_.clear();
+  if (TerminfoString("smcup").empty()) {
+    // No screen of its own to leave: the calculator's screen is cleared in
+    // white on black, then the terminal gets its plain attributes.
+    int rows = 0;
+    int columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    TerminalWriter clearing = writer_;
+    leaveText_ += clearing.Message({}, rows, columns) + clearing.PlainAttributes();
+  }
+  leaveText_ += showCursor_ + TerminfoString("rmkx") + TerminfoString("rmcup");
+  if (cursorShapes_) leaveText_ += linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q";
+  WriteToTerminal(hideCursor_);
   // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
   // Shift+F1..F10.
   const bool shiftedFunctionKeysAreF11 = TerminfoString("kf13") == "\x1b[25~";
@@ -314,12 +566,9 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   decoder_.ReadShiftStateWith([] { return ReadConsoleShiftState(STDIN_FILENO); });
 
   emergencyLength = 0;
-  AppendEmergency(MouseOff);
+  if (mouseReports_) AppendEmergency(MouseOff);
   AppendEmergency(TerminfoString("sgr0"));
-  AppendEmergency(TerminfoString("cnorm"));
-  AppendEmergency(TerminfoString("rmkx"));
-  AppendEmergency(TerminfoString("rmcup"));
-  AppendEmergency(linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q");
+  AppendEmergency(leaveText_);
   AppendEmergency("\r\n");
   // The handlers must find the text complete before they find it armed.
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -327,6 +576,9 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   previousTerminate = std::set_terminate(OnTerminate);
 
   CheckSize();
+  // The answer comes when it comes: FetchInput takes it (a terminal that
+  // does not answer sees nothing more of the protocol).
+  if (keyboardQuery_) WriteToTerminal(KeyboardQuery);
 }
 
 TerminalConsole::~TerminalConsole() { Restore(); }
@@ -339,17 +591,50 @@ void TerminalConsole::SetPrinter(std::unique_ptr<PrinterPort> printer) {
 void TerminalConsole::Restore() {
   if (!active_) return;
   SendMouseMode(false);
-  WriteAll(STDOUT_FILENO, writer_.PlainAttributes());
+  SendKeyboardMode(false);
+  WriteToTerminal(writer_.PlainAttributes());
   writer_.Forget();
   active_ = false;
-  endwin();
-  SendCursorShape(0);
-  std::fflush(stdout);
+  // The terminal is given back with the program's own bounded writes, not
+  // curses's (those wait for ever on a terminal that does not read).
+  WriteToTerminal(leaveText_);
+  shownShape_ = 0;
+  if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
   emergencyArmed = 0;
+}
+
+void TerminalConsole::TakeTerminalAgain(bool wasGivenBack) {
+  if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
+  if (wasGivenBack) {
+    WriteToTerminal(enterText_);
+    keyboardOn_ = false;
+  }
+  // Mouse reporting is switched on again in any case: whoever had the
+  // terminal meanwhile may have switched it off.
+  mouseOn_ = false;
+  shownShape_ = -1;
+  shownVisible_ = false;
+  writer_.Forget();
+  CheckSize();
+}
+
+void TerminalConsole::ShowCursor(bool visible) { WriteToTerminal(visible ? showCursor_ : hideCursor_); }
+
+void TerminalConsole::SendKeyboardMode(bool on) {
+  if (!keyboardAvailable_ || on == keyboardOn_) return;
+  WriteToTerminal(on ? KeyboardPush : KeyboardPop);
+  keyboardOn_ = on;
+  keyboardPushed = on ? 1 : 0;
 }
 
 void TerminalConsole::Present() {
   if (!active_) return;
+  if (continued) {
+    continued = 0;
+    const bool wasGivenBack = gaveBackForStop != 0;
+    gaveBackForStop = 0;
+    TakeTerminalAgain(wasGivenBack);
+  }
   const uint32_t dirty = screen_.TakeDirtyRows();
   if (tooSmall_) return;  // the model goes on; the screen is repainted when it fits again
   int rows = 0;
@@ -362,7 +647,7 @@ void TerminalConsole::Present() {
   const bool reappears = cursor.visible && (!shownVisible_ || forceCursor_);
   // A cursor that goes is hidden before the cells change, one that comes
   // is shown once they have.
-  if (cursorChanged && !cursor.visible) curs_set(0);
+  if (cursorChanged && !cursor.visible) ShowCursor(false);
   writer_.SetCursorCell(cursor.visible, ClampRow(cursor.row), ClampColumn(cursor.column));
   writer_.SetBlinkPhase(BlinkShownAt(MonotonicSeconds()));
   std::string bytes = writer_.Update(screen_, dirty, rows, columns);
@@ -370,8 +655,8 @@ void TerminalConsole::Present() {
   if (cursor.visible && (cursorChanged || !bytes.empty())) {
     bytes += writer_.MoveCursor(ClampRow(cursor.row), ClampColumn(cursor.column));
   }
-  WriteAll(STDOUT_FILENO, bytes);
-  if (cursorChanged && cursor.visible) curs_set(1);
+  WriteToTerminal(bytes);
+  if (cursorChanged && cursor.visible) ShowCursor(true);
   if (cursor.visible) {
     // Scan lines 9-10 are the thin normal cursor (underline); a cursor that
     // starts below its end or covers more lines is the insert block.
@@ -386,25 +671,22 @@ void TerminalConsole::Present() {
 
 void TerminalConsole::SendMouseMode(bool on) {
   if (on == mouseOn_) return;
-  // Written straight to the terminal after curses has flushed its output.
-  std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, on ? MouseOn : MouseOff);
   mouseOn_ = on;
+  if (mouseReports_) WriteToTerminal(on ? MouseOn : MouseOff);
 }
 
 void TerminalConsole::SendCursorShape(int shape) {
-  // Written straight to the terminal after curses has flushed its output.
+  shownShape_ = shape;
+  if (!cursorShapes_) return;
   std::string text;
   if (linuxConsole_) {
     text = shape == 2 ? "\x1b[?6c" : shape == 4 ? "\x1b[?2c" : "\x1b[?0c";
-  } else if (const std::string ss = TerminfoString("Ss"); !ss.empty() && shape != 0 && active_) {
+  } else if (const std::string ss = TerminfoString("Ss"); !ss.empty() && shape != 0) {
     const char* filled = tiparm(ss.c_str(), shape);
     if (filled != nullptr) text = filled;
   }
   if (text.empty()) text = "\x1b[" + std::to_string(shape) + " q";
-  std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, text);
-  shownShape_ = shape;
+  WriteToTerminal(text);
 }
 
 void TerminalConsole::CheckSize() {
@@ -414,7 +696,7 @@ void TerminalConsole::CheckSize() {
   forceCursor_ = true;
   if (rows < ScreenRows || columns < ScreenColumns) {
     tooSmall_ = true;
-    curs_set(0);
+    ShowCursor(false);
     const std::string message = "QUILLPAD needs a terminal of at least 80 x 25; this one is " +
                                 std::to_string(columns) + " x " + std::to_string(rows) +
                                 ". Make it larger to go on; no other key acts until then. Esc saves and quits.";
@@ -431,19 +713,22 @@ void TerminalConsole::CheckSize() {
       at += take;
       while (at < message.size() && message[at] == ' ') ++at;
     }
-    WriteAll(STDOUT_FILENO, writer_.Message(lines, rows, columns));
-    // Nothing on the message can be clicked.
+    WriteToTerminal(writer_.Message(lines, rows, columns));
+    // Nothing on the message can be clicked, and its one key is Esc as
+    // the terminal sends it without the keyboard protocol.
     SendMouseMode(false);
+    SendKeyboardMode(false);
     return;
   }
   tooSmall_ = false;
   // Repainted whole at the next Present.
   writer_.Forget();
   SendMouseMode(true);
+  SendKeyboardMode(true);
 }
 
 void TerminalConsole::Beep() {
-  if (active_) beep();
+  if (active_) WriteToTerminal(bell_);
 }
 
 void TerminalConsole::FetchInput() {
@@ -472,6 +757,10 @@ void TerminalConsole::FetchInput() {
       continue;
     }
     decoder_.PushCharacter(static_cast<char32_t>(character));
+    if (decoder_.TakeKeyboardProtocolAnswer() && keyboardQuery_ && !keyboardAvailable_) {
+      keyboardAvailable_ = true;
+      if (!tooSmall_) SendKeyboardMode(true);
+    }
   }
 }
 
@@ -610,13 +899,9 @@ void TerminalConsole::StartProgram(std::string_view dosPath) {
   if (wasActive) {
     active_ = true;
     emergencyArmed = 1;
-    // Curses takes the terminal back (program mode, the full screen, the
+    // The terminal is taken back (program modes, the full screen, the
     // keypad); the writer then repaints it whole.
-    reset_prog_mode();
-    doupdate();
-    writer_.Forget();
-    CheckSize();
-    shownShape_ = -1;
+    TakeTerminalAgain(true);
     Present();
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -693,7 +978,7 @@ int RunOnTerminal(std::string_view programName, const std::function<void(Console
   // one; an end through an error keeps its own status.
   if (status == 0 && EndRequested()) status = 128 + EndSignalNumber();
   // The console is gone here, so the terminal is back in its normal state.
-  if (!message.empty()) WriteAll(STDOUT_FILENO, Cp437ToUtf8(message) + "\n");
+  if (!message.empty()) WriteToTerminal(Cp437ToUtf8(message) + "\n");
   if (!complaint.empty()) WriteAll(STDERR_FILENO, complaint + "\n");
   return status;
 }

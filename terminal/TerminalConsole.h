@@ -94,6 +94,16 @@ class TerminalConsole : public Console {
   // already): on while the program's screen is shown, off while the
   // too-small message stands and whenever the terminal is given back.
   void SendMouseMode(bool on);
+  // Switches the kitty keyboard protocol's disambiguated keys on (push) or
+  // off (pop) where the terminal answered its query, at the same places as
+  // the mouse reporting.
+  void SendKeyboardMode(bool on);
+  // Hides or shows the terminal's cursor.
+  void ShowCursor(bool visible);
+  // Takes the terminal again after another program or the shell had it
+  // (a failed hand-off, a stop): the program's modes and, where it had
+  // been given back, its full screen and keypad; everything repainted.
+  void TakeTerminalAgain(bool wasGivenBack);
   // Reads what the terminal has sent into the key decoder.
   void FetchInput();
 
@@ -104,6 +114,21 @@ class TerminalConsole : public Console {
   bool shownVisible_ = false;
   int shownShape_ = -1;
   bool mouseOn_ = false;
+  // What the terminal has, from terminfo (and the terminal's name): mouse
+  // reporting, DECSCUSR cursor shapes, a parser safe for the keyboard
+  // protocol's query; and whether it answered that query.
+  bool mouseReports_ = false;
+  bool cursorShapes_ = false;
+  bool keyboardQuery_ = false;
+  bool keyboardAvailable_ = false;
+  bool keyboardOn_ = false;
+  // The terminal's strings for the cursor, the bell, taking the terminal
+  // (full screen, keypad) and giving it back.
+  std::string hideCursor_;
+  std::string showCursor_;
+  std::string bell_;
+  std::string enterText_;
+  std::string leaveText_;
   // What the terminal shows, and the bytes that change it.
   TerminalWriter writer_;
   KeyDecoder decoder_;

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -128,6 +130,25 @@ class PtyProgram {
   // Waits at most timeout for the program to end.
   bool WaitForEnd(Clock::duration timeout = std::chrono::seconds(5)) {
     return Pump(timeout, [this] { return Ended(); });
+  }
+
+  // The terminal stops taking the program's output, as after Ctrl+S where
+  // the terminal has flow control: the program's writes wait from now on.
+  bool StopTakingOutput() {
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0) return false;
+    const int slave = open(name, O_RDWR | O_NOCTTY);
+    if (slave < 0) return false;
+    const bool stopped = tcflow(slave, TCOOFF) == 0;
+    close(slave);
+    return stopped;
+  }
+  // Gives the terminal a new size (the program gets SIGWINCH).
+  bool Resize(int columns, int rows) {
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    return ioctl(master_, TIOCSWINSZ, &size) == 0;
   }
 
   // True once the program has ended (it is then reaped).
