@@ -472,7 +472,8 @@ screens() {
 # quotes of the form text:ABC types ABC), then Esc until the calculator
 # ends. The key works when a line of the round's results (the saved
 # CALC.DAT, the exported files, the programs the process ran) has EXPECTED
-# in it, or, for !EXPECTED, when none has; the line goes to
+# in it (=EXPECTED: is EXPECTED), or, for !EXPECTED, when none has; the
+# line goes to
 # out/NAME.keys-check.txt.
 check() {
   local label=$1 expected=$2 key results verdict
@@ -488,6 +489,8 @@ check() {
   verdict=fails
   if [ "${expected:0:1}" = "!" ]; then
     grep -q -F -- "${expected:1}" <<< "$results" || verdict=works
+  elif [ "${expected:0:1}" = "=" ]; then
+    grep -q -F -x -- "${expected:1}" <<< "$results" && verdict=works
   else
     grep -q -F -- "$expected" <<< "$results" && verdict=works
   fi
@@ -515,8 +518,8 @@ check_keys() {
   check Shift+F4 " .25  =" text:4 shift-f4 equal
   check Shift+F5 " 9  =" text:3 shift-f5 equal
   check Shift+F6 " 32  =" text:2 shift-f6 text:5 ret
-  check Shift+F7 "Pmt" shift-f7
-  check Shift+F8 "Bal" shift-f8
+  check Shift+F7 "Loan Amount **" shift-f7
+  check Shift+F8 "  Payment **" shift-f8
   check Shift+F9 "HELLO" shift-f9 text:HELLO ret
   check Shift+F10 " 3.14159" shift-f10 equal
   check Ctrl+F1 " 11  =" ctrl-f1 equal
@@ -525,7 +528,7 @@ check_keys() {
   check Ctrl+F4 " 44  =" ctrl-f4 equal
   check Ctrl+F5 " 55  =" ctrl-f5 equal
   check Ctrl+F6 " 66  =" ctrl-f6 equal
-  check Ctrl+F10 "77" ctrl-f10 text:77 ret esc
+  check Ctrl+F10 "=77" ctrl-f10 text:77 ret esc
   cat "$checks"
 }
 
