@@ -12,8 +12,9 @@
 #
 # The runs: vga-kernel, fb-kernel (the kernel's keymap and font on the VGA
 # text and the framebuffer console), vga-debian (Debian's keymap with
-# Lat15-Fixed16) and fb-debian (Debian's keymap with Uni2-Fixed16); all four
-# when none is named.
+# Lat15-Fixed16), fb-debian (Debian's keymap with Uni2-Fixed16) and
+# vga-debian-strings (Debian's keymap with strings loaded for the keys it
+# leaves silent, as the README shows); all five when none is named.
 #
 # Everything goes to build/linux-console/out/ or $QUILLPAD_CONSOLE_OUT
 # (screenshots, the recordings, the checks of the keys, each boot's serial
@@ -25,7 +26,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 update=""
 [ "${1:-}" = --update ] && { update=yes; shift; }
-all_runs=(vga-kernel fb-kernel vga-debian fb-debian)
+all_runs=(vga-kernel fb-kernel vga-debian fb-debian vga-debian-strings)
 runs=("$@")
 [ ${#runs[@]} -eq 0 ] && runs=("${all_runs[@]}")
 for name in "${runs[@]}"; do
@@ -126,6 +127,23 @@ cp -a /usr/lib/locale/C.utf8 "$root/usr/lib/locale/"
 LC_ALL=C.UTF-8 ckbcomp -model pc105 us > "$root/share/debian.kmap"
 debian_fonts=(Lat15-Fixed16 Uni2-Fixed16)
 for font in "${debian_fonts[@]}"; do cp "/usr/share/consolefonts/$font.psf.gz" "$root/share/"; done
+# Strings for the keys Debian's keymap leaves without one (Shift+F9,
+# Shift+F10, Ctrl+F1 ... Ctrl+F10: its keysyms F21, F22, F25 ... F34), the
+# ones xterm sends, loaded on top of it.
+cat > "$root/share/strings.kmap" <<'KEYMAP'
+string F21 = "\033[20;2~"
+string F22 = "\033[21;2~"
+string F25 = "\033[1;5P"
+string F26 = "\033[1;5Q"
+string F27 = "\033[1;5R"
+string F28 = "\033[1;5S"
+string F29 = "\033[15;5~"
+string F30 = "\033[17;5~"
+string F31 = "\033[18;5~"
+string F32 = "\033[19;5~"
+string F33 = "\033[20;5~"
+string F34 = "\033[21;5~"
+KEYMAP
 
 # The bochs DRM driver and the modules it needs, in the order to load them
 # (each module's .modinfo names those it depends on).
@@ -183,7 +201,8 @@ if [ "$fb" = 1 ]; then
   for _ in $(seq 100); do [ -e /sys/class/graphics/fbcon ] && [ -e /dev/fb0 ] && break; sleep 0.1; done
 fi
 say "@@ console $(cat /sys/class/tty/tty0/active) $(cat /sys/class/vtconsole/vtcon*/name | tr '\n' ';')"
-[ "$keys" = debian ] && { loadkeys /share/debian.kmap > /dev/ttyS0 2>&1 || say "@@ loadkeys failed"; }
+case $keys in debian*) loadkeys /share/debian.kmap > /dev/ttyS0 2>&1 || say "@@ loadkeys failed" ;; esac
+[ "$keys" = debian-strings ] && { loadkeys /share/strings.kmap > /dev/ttyS0 2>&1 || say "@@ loadkeys failed"; }
 [ -n "$font" ] && { setfont -C /dev/tty1 "/share/$font.psf.gz" > /dev/ttyS0 2>&1 || say "@@ setfont failed"; }
 say "@@ begin keys"; linux_console_record keys /dev/tty1 > /dev/ttyS0 2>&1; say "@@ end"
 say "@@ begin font"; linux_console_record font /dev/tty1 > /dev/ttyS0 2>&1; say "@@ end"
@@ -322,14 +341,16 @@ dump() {
 }
 
 # shot NAME: waits until two screendumps a moment apart are the same
-# picture (the clock may tick in between: then the next pair decides) and
-# keeps it as out/NAME.png.
+# picture but for a blinking cursor or a tick of the clock, and keeps the
+# second as out/NAME.png.
 shot() {
   for _ in $(seq 30); do
     dump "$work/a.ppm"
     sleep 0.4
     dump "$work/b.ppm"
-    if cmp -s "$work/a.ppm" "$work/b.ppm"; then
+    # The same but for a few pixels: the blinking cursor, a digit of the
+    # clock (fewer than 200 pixels, 3 bytes each).
+    if [ "$(cmp -l "$work/a.ppm" "$work/b.ppm" | wc -l)" -le 600 ]; then
       pnmtopng -compression 9 "$work/b.ppm" > "$out/$1.png" 2>/dev/null
       return 0
     fi
@@ -340,12 +361,18 @@ shot() {
   exit 1
 }
 
-# keys KEY...: qemu's key names (ctrl-f1, shift-f3, kp_5, ...), one at a time.
+# keys KEY...: qemu's key names (ctrl-f1, shift-f3, kp_5, ...), one at a
+# time. A Shift or Ctrl chord with a function key is held for 250 ms, as a
+# hand holds it: where the console sends Ctrl+Fn as Fn, the calculator asks
+# which modifiers are held when the key's string arrives, and under
+# emulation that can be later than qemu's 100 ms.
 keys() {
   local key
   for key in "$@"; do
-    monitor "sendkey $key"
-    sleep 0.15
+    case $key in
+      shift-f* | ctrl-f*) monitor "sendkey $key 250"; sleep 0.4 ;;
+      *) monitor "sendkey $key"; sleep 0.15 ;;
+    esac
   done
 }
 
@@ -461,11 +488,31 @@ screens() {
   shot "$name-f1"
   end_round
   next_round
+  [ "$fb" = 1 ] && blink "$name"
   keys esc
   wait_serial "@@ done $round" 60
   sleep 1
   dump "$work/end.ppm"
   pnmtopng -compression 9 "$work/end.ppm" > "$out/$name-after-esc.png" 2>/dev/null
+}
+
+# blink NAME: F3 prints with no printer there, and the box that says so
+# blinks its text; six screendumps over a second show whether it does
+# (out/NAME-blink-N.png, NAME.blink.txt).
+blink() {
+  local n verdict="steady: six screendumps over a second are all the same"
+  keys f3
+  sleep 3
+  for n in 1 2 3 4 5 6; do
+    dump "$work/blink-$n.ppm"
+    pnmtopng "$work/blink-$n.ppm" > "$out/$1-blink-$n.png" 2>/dev/null
+    cmp -s "$work/blink-1.ppm" "$work/blink-$n.ppm" ||
+      verdict="blinks: of six screendumps over a second, the first and the ${n}th differ"
+    sleep 0.1
+  done
+  echo "$verdict" > "$out/$1.blink.txt"
+  end_round
+  next_round
 }
 
 # check LABEL EXPECTED KEY...: one round: the keys (qemu's names; a word in
@@ -535,6 +582,7 @@ check_keys() {
 run() {
   local name=$1 fb=$2 keymap=$3 font=$4 console keymap_text font_text
   echo "== $name"
+  rm -f "$out/$name"[-.]*
   round=1
   boot "$name" "$fb" "$keymap" "$font"
   screens "$name"
@@ -546,8 +594,11 @@ run() {
   finish
   console=$([ "$fb" = 1 ] && echo "framebuffer (bochs DRM, fbcon, qemu -vga std, video=640x400)" ||
     echo "VGA text (vgacon, nomodeset, qemu -vga std)")
-  keymap_text=$([ "$keymap" = debian ] && echo "Debian's for a US keyboard: ckbcomp -model pc105 us (in a UTF-8 locale), loaded with loadkeys" ||
-    echo "the kernel's own (none loaded)")
+  case $keymap in
+    debian) keymap_text="Debian's for a US keyboard: ckbcomp -model pc105 us (in a UTF-8 locale), loaded with loadkeys" ;;
+    debian-strings) keymap_text="Debian's for a US keyboard (ckbcomp -model pc105 us), then strings for Shift+F9, Shift+F10 and Ctrl+F1 ... Ctrl+F10 (loadkeys)" ;;
+    *) keymap_text="the kernel's own (none loaded)" ;;
+  esac
   font_text="the kernel's own font"
   [ -n "$font" ] && font_text="console-setup's $font.psf.gz (loaded with setfont)"
   record "$name" "$console" "$keymap_text" "$font_text"
@@ -559,6 +610,7 @@ for name in "${runs[@]}"; do
     fb-kernel) run fb-kernel 1 kernel "" ;;
     vga-debian) run vga-debian 0 debian Lat15-Fixed16 ;;
     fb-debian) run fb-debian 1 debian Uni2-Fixed16 ;;
+    vga-debian-strings) run vga-debian-strings 0 debian-strings Lat15-Fixed16 ;;
   esac
 done
 
@@ -570,7 +622,8 @@ if [ -n "$update" ]; then
   cp "$out/fb-kernel.font.txt" "$QUILLPAD_TOP/tests/console/font-kernel-fb.txt"
   cp "$out/vga-debian.font.txt" "$QUILLPAD_TOP/tests/console/font-Lat15-Fixed16.txt"
   cp "$out/fb-debian.font.txt" "$QUILLPAD_TOP/tests/console/font-Uni2-Fixed16.txt"
-  for name in vga-kernel vga-debian; do
+  cp "$out/vga-debian-strings.keys" "$QUILLPAD_TOP/tests/console/debian-us-strings.keys"
+  for name in vga-kernel vga-debian vga-debian-strings; do
     cp "$out/$name.keys-check.txt" "$QUILLPAD_TOP/tests/console/$name.keys-check.txt"
   done
   cp "$out/vga-kernel-main.png" "$QUILLPAD_TOP/docs/console-vga.png"
