@@ -549,7 +549,10 @@ check() {
 # results are written with the two decimals the drive's CALC.DAT sets.
 check_keys() {
   checks="$out/$1.keys-check.txt"
-  : > "$checks"
+  {
+    echo "# $1: each function key typed with qemu's sendkey on the console of $kernel_package $kernel_deb_version"
+    echo "# (scripts/linux_console.sh); it works when what the calculator saved shows what the key does."
+  } > "$checks"
   check F1 "runs QP-HELP.PR1" f1
   check F2 "!shopping" f2
   check F4 " -7  =" text:7 f4 equal
@@ -628,7 +631,7 @@ if [ -n "$update" ]; then
   done
   cp "$out/vga-kernel-main.png" "$QUILLPAD_TOP/docs/console-vga.png"
   cp "$out/fb-kernel-main.png" "$QUILLPAD_TOP/docs/console-fb.png"
-  cp "$out/vga-debian-ctrl-f1.png" "$QUILLPAD_TOP/docs/console-ctrl-f1.png"
+  cp "$out/vga-kernel-ctrl-f1.png" "$QUILLPAD_TOP/docs/console-ctrl-f1.png"
   cp "$out/vga-debian-shift-f3.png" "$QUILLPAD_TOP/docs/console-shift-f3.png"
   cp "$out/fb-debian-main.png" "$QUILLPAD_TOP/docs/console-fb-uni2.png"
 fi
