@@ -454,12 +454,16 @@ bool KnownXtermLike() {
 int ClampRow(int row) { return std::clamp(row, 1, ScreenRows) - 1; }
 int ClampColumn(int column) { return std::clamp(column, 1, ScreenColumns) - 1; }
 
-// The Unicode characters the Linux console's font has glyphs for, from the
-// font's Unicode map; none where the output is no virtual terminal (the
-// keyboard type can not be read) or the map can not be read.
-std::vector<char32_t> ConsoleFontGlyphs() {
+// True when the output is a virtual terminal of the Linux console (its
+// keyboard type can be read), not a terminal emulator or a serial line.
+bool OnVirtualTerminal() {
   char keyboardType = 0;
-  if (ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboardType) != 0) return {};
+  return ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboardType) == 0;
+}
+
+// The Unicode characters the Linux console's font has glyphs for, from the
+// font's Unicode map; none where the map can not be read.
+std::vector<char32_t> ConsoleFontGlyphs() {
   // Asked with no room first, the console says how many entries there are.
   unimapdesc map{0, nullptr};
   if (ioctl(STDOUT_FILENO, GIO_UNIMAP, &map) != 0 && errno != ENOMEM) return {};
@@ -485,13 +489,9 @@ TerminalCapabilities WriterCapabilities() {
   sources.NoColor = std::getenv("NO_COLOR");
   caps.Colours = ChooseColours(sources);
   const char* term = std::getenv("TERM");
-  if (term != nullptr && std::strncmp(term, "linux", 5) == 0) {
-    const std::vector<char32_t> font = ConsoleFontGlyphs();
-    // Only a virtual terminal has a font to read (and console drivers).
-    if (!font.empty()) {
-      caps.GlyphFallbacks = GlyphFallbacks(font);
-      caps.BlinkByRedraw = BlinkShownAsBright(ConsoleDrivers("/sys/class/vtconsole"));
-    }
+  if (term != nullptr && std::strncmp(term, "linux", 5) == 0 && OnVirtualTerminal()) {
+    caps.GlyphFallbacks = GlyphFallbacks(ConsoleFontGlyphs());
+    caps.BlinkByRedraw = BlinkShownAsBright(ConsoleDrivers("/sys/class/vtconsole"));
   }
   return caps;
 }

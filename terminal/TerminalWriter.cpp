@@ -44,7 +44,7 @@ uint32_t PaletteRgb(int entry) {
          static_cast<uint32_t>(CubeLevels[cube % 6]);
 }
 
-// Appends ";"-less SGR parameters of a palette or direct colour: 38 or 48
+// Appends the SGR parameters of a palette or direct colour: 38 or 48
 // (base), then 5;N or 2;R;G;B.
 void AppendColourParameters(std::string& out, int base, int colour) {
   char digits[8];

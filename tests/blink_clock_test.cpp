@@ -4,7 +4,12 @@
 #include "terminal/BlinkClock.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace quillpad {
@@ -63,6 +68,32 @@ TEST(BlinkClock, OnlyTheFrameBufferConsoleShowsBlinkingAsBright) {
       {"none found", {}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(BlinkShownAsBright(c.Drivers), c.Bright) << c.Name;
+}
+
+// The drivers as sysfs lists them: a folder per driver with its name and
+// whether it is bound; a folder without a name is no driver.
+TEST(BlinkClock, ConsoleDriversReadFromTheirFolder) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / ("vtconsole-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  const auto driver = [&](const char* name, const char* text, const char* bind) {
+    fs::create_directories(folder / name);
+    if (text != nullptr) std::ofstream(folder / name / "name") << text << "\n";
+    std::ofstream(folder / name / "bind") << bind << "\n";
+  };
+  driver("vtcon0", "(S) dummy device", "0");
+  driver("vtcon1", "(M) frame buffer device", "1");
+  driver("vtcon2", nullptr, "1");
+  std::vector<ConsoleDriver> drivers = ConsoleDrivers(folder.string());
+  std::sort(drivers.begin(), drivers.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+  ASSERT_EQ(drivers.size(), 2u);
+  EXPECT_EQ(drivers[0].Name, "(M) frame buffer device");
+  EXPECT_TRUE(drivers[0].Bound);
+  EXPECT_EQ(drivers[1].Name, "(S) dummy device");
+  EXPECT_FALSE(drivers[1].Bound);
+  EXPECT_TRUE(BlinkShownAsBright(drivers));
+  fs::remove_all(folder);
+  EXPECT_TRUE(ConsoleDrivers(folder.string()).empty());
 }
 
 }  // namespace

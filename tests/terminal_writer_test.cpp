@@ -26,15 +26,16 @@ namespace quillpad {
 namespace {
 
 // Reads the terminfo entry of `type` as curses would for a terminal, once
-// per type (each entry read stays held, so that none is lost).
+// per type (each entry read stays held, in a list never destroyed, so that
+// none is lost at exit).
 TerminalCapabilities CapabilitiesOf(const char* type) {
   static const int nowhere = open("/dev/null", O_WRONLY);
   static std::map<std::string, TerminalCapabilities> read;
-  static std::vector<TERMINAL*> entries;
+  static auto* const entries = new std::vector<TERMINAL*>;
   if (const auto found = read.find(type); found != read.end()) return found->second;
   int error = 0;
   if (setupterm(type, nowhere, &error) != OK) ADD_FAILURE() << "no terminfo entry for " << type;
-  entries.push_back(cur_term);
+  entries->push_back(cur_term);
   return read[type] = CapabilitiesOfTerminal();
 }
 

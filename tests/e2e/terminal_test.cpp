@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +163,37 @@ TEST_F(Terminal, MainScreenColoursWithSixtyFourColourPairs) {
     ExpectGoldenScreen(*tmux, MainScreenGolden, Colours::EightBrightAsBold);
     tmux.reset();
   }
+}
+
+// The field editor's cursor on a blank of its field (S, the screen saver's
+// delay, then Delete): that cell holds the field's exact colours, white on
+// magenta, for terminals that draw the cursor in the cell's colours.
+TEST_F(Terminal, TheCellUnderTheFieldEditorsCursorHasTheFieldsColours) {
+  WriteCalcDat("");
+  StartCalculator();
+  ASSERT_TRUE(MainScreenShown()) << tmux->Text();
+  tmux->Send({"S"});
+  int row = 0;
+  int column = 0;
+  const auto cursorCell = [&] {
+    if (tmux->Display("#{cursor_flag}") != "1\n") return TermCell{};
+    std::sscanf(tmux->Display("#{cursor_y} #{cursor_x}").c_str(), "%d %d", &row, &column);
+    const auto cells = tmux->Cells();
+    if (row < 0 || row >= static_cast<int>(cells.size()) || column < 0 ||
+        column >= static_cast<int>(cells[row].size())) {
+      return TermCell{};
+    }
+    return cells[row][column];
+  };
+  ASSERT_TRUE(tmux->WaitFor([&](const std::string&) { return cursorCell().bg == NearestPaletteEntry(5); }))
+      << tmux->Text();
+  // Delete takes the value away: the cursor stands on the field's blanks.
+  tmux->Send({"DC"});
+  ASSERT_TRUE(tmux->WaitFor([&](const std::string&) {
+    const TermCell cell = cursorCell();
+    return cell.bg == NearestPaletteEntry(5) && (cell.glyph.empty() || cell.glyph == " ");
+  })) << tmux->Text();
+  EXPECT_EQ(cursorCell().fg, NearestPaletteEntry(15)) << "row " << row << ", column " << column;
 }
 
 TEST_F(Terminal, ArithmeticIsSavedByteForByteOnEsc) {
