@@ -154,8 +154,8 @@ KeyCode KittyNumberedKey(long code, int bits) {
     const char c = characters[static_cast<std::size_t>(code - 57409)];
     return c == '\r' ? KeyCode::Char(Key::Enter) : CharacterWithModifiers(c, bits);
   }
-  static constexpr Nav navigation[] = {Nav::Left, Nav::Right,    Nav::Up,   Nav::Down,   Nav::PageUp,
-                                       Nav::PageDown, Nav::Home, Nav::End, Nav::Insert, Nav::Delete};
+  static constexpr Nav navigation[] = {Nav::Left,     Nav::Right, Nav::Up,  Nav::Down,   Nav::PageUp,
+                                       Nav::PageDown, Nav::Home,  Nav::End, Nav::Insert, Nav::Delete};
   return NavigationKey(navigation[code - 57417], bits);
 }
 

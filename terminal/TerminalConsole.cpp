@@ -434,8 +434,9 @@ void RefuseUnusableTerminal() {
   set_curterm(nullptr);
   del_curterm(probed);
   if (!addressable) {
-    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + PrintableTerminalType() +
-                             "\": it needs a terminal that can move its cursor to any cell (cup in terminfo).");
+    throw std::runtime_error(
+        "QUILLPAD can not use the terminal type \"" + PrintableTerminalType() +
+        "\": it needs a terminal that can move its cursor to any cell (cup in terminfo).");
   }
 }
 
@@ -538,18 +539,19 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   // Linux console.
   keyboardQuery_ = !linuxConsole_ && mouseReports_ && TerminfoString("cup").starts_with("\x1b[");
   enterText_ = TerminfoString("smcup") + TerminfoString("smkx");
-  leaveText_.clear();
+  std::string clearing;
   if (TerminfoString("smcup").empty()) {
     // No screen of its own to leave: the calculator's screen is cleared in
     // white on black, then the terminal gets its plain attributes.
     int rows = 0;
     int columns = 0;
     getmaxyx(stdscr, rows, columns);
-    TerminalWriter clearing = writer_;
-    leaveText_ += clearing.Message({}, rows, columns) + clearing.PlainAttributes();
+    TerminalWriter clearer = writer_;
+    clearing = clearer.Message({}, rows, columns) + clearer.PlainAttributes();
   }
-  leaveText_ += showCursor_ + TerminfoString("rmkx") + TerminfoString("rmcup");
-  if (cursorShapes_) leaveText_ += linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q";
+  std::string modes = showCursor_ + TerminfoString("rmkx") + TerminfoString("rmcup");
+  if (cursorShapes_) modes += linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q";
+  leaveText_ = clearing + modes;
   WriteToTerminal(hideCursor_);
   // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
   // Shift+F1..F10.
@@ -568,7 +570,10 @@ TerminalConsole::TerminalConsole() : printer_(std::make_unique<UnavailablePrinte
   emergencyLength = 0;
   if (mouseReports_) AppendEmergency(MouseOff);
   AppendEmergency(TerminfoString("sgr0"));
-  AppendEmergency(leaveText_);
+  // A clear too long for the text (blanks written one by one over a large
+  // terminal) is left out; the modes always go in.
+  AppendEmergency(clearing);
+  AppendEmergency(modes);
   AppendEmergency("\r\n");
   // The handlers must find the text complete before they find it armed.
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -592,7 +597,16 @@ void TerminalConsole::Restore() {
   if (!active_) return;
   SendMouseMode(false);
   SendKeyboardMode(false);
-  WriteToTerminal(writer_.PlainAttributes());
+  std::string plain = writer_.PlainAttributes();
+  if (!TerminfoString("smcup").empty()) {
+    // The cursor to the bottom-left corner first, as curses leaves it, for
+    // a terminal whose screen of its own is the same screen after all.
+    int rows = 0;
+    int columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    if (rows > 0) plain += writer_.MoveCursor(rows - 1, 0) + "\r";
+  }
+  WriteToTerminal(plain);
   writer_.Forget();
   active_ = false;
   // The terminal is given back with the program's own bounded writes, not

@@ -1,9 +1,10 @@
 // TerminalConsole: the console on a real terminal. It keeps the 80 x 25 cell
 // model and sends only what changed (through the terminal writer, with the
-// terminal's terminfo capabilities); curses sets the terminal up and gives
-// it back and reads the keys, which the console decodes into PC key codes
-// (and its mouse reports into mouse keys); it sleeps in poll() while
-// waiting.
+// terminal's terminfo capabilities); curses sets the terminal up and reads
+// the keys, which the console decodes into PC key codes (and its mouse
+// reports into mouse keys); the console gives the terminal back with its
+// own writes, which never wait past an end request; it sleeps in poll()
+// while waiting.
 #pragma once
 
 #include <functional>

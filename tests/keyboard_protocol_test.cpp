@@ -29,23 +29,38 @@ TEST(KeyboardProtocol, DisambiguatedKeysAreTheirPcKeysAtOnce) {
     KeyCode key;
   };
   const std::vector<Case> cases = {
-      {"\x1b[27u", Ch(Key::Esc)},            {"\x1b[27;5u", Ch(Key::Esc)},
-      {"\x1b[49;3u", FKey(1)},               {"\x1b[48;3u", FKey(10)},
-      {"\x1b[50;3u", FKey(2)},               {"\x1b[109;3u", Ext(50)},  // Alt+M
-      {"\x1b[113;4u", Ext(16)},              // Shift+Alt+Q
-      {"\x1b[97;5u", Ch(1)},                 {"\x1b[99;5u", Ch(3)},  // Ctrl+A, Ctrl+C
-      {"\x1b[97;7u", Ch(1)},                 // Ctrl+Alt+A
-      {"\x1b[57399u", Ch('0')},              {"\x1b[57408u", Ch('9')},
-      {"\x1b[57409u", Ch('.')},              {"\x1b[57410u", Ch('/')},
-      {"\x1b[57411u", Ch('*')},              {"\x1b[57412u", Ch('-')},
-      {"\x1b[57413u", Ch('+')},              {"\x1b[57414u", Ch(Key::Enter)},
-      {"\x1b[57415u", Ch('=')},              {"\x1b[57417u", Ext(Key::Left)},
-      {"\x1b[57417;5u", Ext(115)},           {"\x1b[57420u", Ext(Key::Down)},
-      {"\x1b[57423u", Ext(Key::Home)},       {"\x1b[57424u", Ext(Key::End)},
-      {"\x1b[57425u", Ext(Key::Insert)},     {"\x1b[57426u", Ext(Key::Delete)},
-      {"\x1b[57400;3u", FKey(1)},            // Alt with the keypad's 1
-      {"\x1b[13~", FKey(3)},                 {"\x1b[1;2P", ShiftFKey(1)},
-      {"\x1b[24;5~", Ext(138)},              {"\x1b[1;5A", Ext(141)},
+      {"\x1b[27u", Ch(Key::Esc)},
+      {"\x1b[27;5u", Ch(Key::Esc)},
+      {"\x1b[49;3u", FKey(1)},
+      {"\x1b[48;3u", FKey(10)},
+      {"\x1b[50;3u", FKey(2)},
+      {"\x1b[109;3u", Ext(50)},  // Alt+M
+      {"\x1b[113;4u", Ext(16)},  // Shift+Alt+Q
+      {"\x1b[97;5u", Ch(1)},
+      {"\x1b[99;5u", Ch(3)},  // Ctrl+A, Ctrl+C
+      {"\x1b[97;7u", Ch(1)},  // Ctrl+Alt+A
+      {"\x1b[57399u", Ch('0')},
+      {"\x1b[57408u", Ch('9')},
+      {"\x1b[57409u", Ch('.')},
+      {"\x1b[57410u", Ch('/')},
+      {"\x1b[57411u", Ch('*')},
+      {"\x1b[57412u", Ch('-')},
+      {"\x1b[57413u", Ch('+')},
+      {"\x1b[57414u", Ch(Key::Enter)},
+      {"\x1b[57415u", Ch('=')},
+      {"\x1b[57417u", Ext(Key::Left)},
+      {"\x1b[57417;5u", Ext(115)},
+      {"\x1b[57420u", Ext(Key::Down)},
+      {"\x1b[57423u", Ext(Key::Home)},
+      {"\x1b[57424u", Ext(Key::End)},
+      {"\x1b[57425u", Ext(Key::Insert)},
+      {"\x1b[57426u", Ext(Key::Delete)},
+      {"\x1b[57400;3u", FKey(1)},  // Alt with the keypad's 1
+      {"\x1b[P", FKey(1)},
+      {"\x1b[13~", FKey(3)},
+      {"\x1b[1;2P", ShiftFKey(1)},
+      {"\x1b[24;5~", Ext(138)},
+      {"\x1b[1;5A", Ext(141)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bytes + 1));

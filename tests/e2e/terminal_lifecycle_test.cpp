@@ -155,7 +155,10 @@ TEST_F(LifecycleOnPty, EveryWayOutPopsTheKeyboardProtocol) {
   }
 }
 
-TEST_F(LifecycleOnPty, TheKeyboardProtocolComesBackAfterAStopAndWhenTheTerminalFitsAgain) {
+// The program on a terminal of its own leads its own session, where the
+// kernel does not carry SIGTSTP out (no shell could continue it): the
+// terminal is given back and taken again at once, repainted.
+TEST_F(LifecycleOnPty, TheKeyboardProtocolComesBackWhenTheTerminalFitsAgainAndAfterASuspend) {
   std::size_t pushAt = 0;
   auto program = StartAnswering(pushAt);
   ASSERT_TRUE(program);
@@ -167,10 +170,10 @@ TEST_F(LifecycleOnPty, TheKeyboardProtocolComesBackAfterAStopAndWhenTheTerminalF
   ASSERT_TRUE(program->WaitForOutput(KeyboardPush, from));
   ASSERT_TRUE(MainScreen(*program, from));
 
+  from = program->Output().size();
   ASSERT_EQ(kill(program->Pid(), SIGTSTP), 0);
   ASSERT_TRUE(program->WaitForOutput(KeyboardPop, from));
-  from = program->Output().size();
-  ASSERT_EQ(kill(program->Pid(), SIGCONT), 0);
+  from = program->Output().find(KeyboardPop, from);
   ASSERT_TRUE(program->WaitForOutput(KeyboardPush, from));
   ASSERT_TRUE(MainScreen(*program, from));  // repainted whole
   ASSERT_TRUE(program->Send("\x1b[27u"));
@@ -205,8 +208,8 @@ TEST_F(LifecycleOnPty, MouseCursorShapeAndKeyboardSequencesGoOnlyToTerminalsThat
     bool has;
   };
   const std::regex cursorShape("\x1b\\[[0-9]* q");
-  for (const Case& c : std::vector<Case>{{"vt52", false}, {"vt100", false}, {"ansi", false},
-                                          {"xterm-256color", true}}) {
+  for (const Case& c :
+       std::vector<Case>{{"vt52", false}, {"vt100", false}, {"ansi", false}, {"xterm-256color", true}}) {
     SCOPED_TRACE(c.term);
     auto program = Start(c.term);
     ASSERT_TRUE(MainScreen(*program));
@@ -317,8 +320,9 @@ TEST_F(JobControl, AfterAStopAndFgTheScreenIsRepaintedAndKeysWorkUnechoed) {
              Contains(LinesOf(s).back(), "QUILLPAD  1.3");
     })) << tmux->Text();
     EXPECT_TRUE(Eventually([&] { return LineModes() == 0; }));
-    EXPECT_TRUE(Eventually([&] { return tmux->Display("#{alternate_on} #{mouse_standard_flag}") == "1 1\n"; }))
-        << PaneFlags();
+    EXPECT_TRUE(Eventually([&] {
+      return tmux->Display("#{alternate_on} #{mouse_standard_flag}") == "1 1\n";
+    })) << PaneFlags();
     tmux->Type("246");
     EXPECT_TRUE(DisplayShows("246")) << tmux->Text();
     tmux->Send({"Escape"});
@@ -350,8 +354,8 @@ TEST_F(LifecycleOnPty, TheEndWithoutAnAlternateScreenClearsInWhiteOnBlack) {
     const std::string end = program->Output().substr(from);
     // setaf 7, setab 0 and clear of both terminals' terminfo entries.
     const std::size_t pen = end.find("\x1b[37m\x1b[40m");
-    const std::size_t clear = end.find("\x1b[H\x1b[2J") != std::string::npos ? end.find("\x1b[H\x1b[2J")
-                                                                           : end.find("\x1b[H\x1b[J");
+    const std::size_t clear =
+        end.find("\x1b[H\x1b[2J") != std::string::npos ? end.find("\x1b[H\x1b[2J") : end.find("\x1b[H\x1b[J");
     EXPECT_EQ(pen != std::string::npos && clear == pen + 10, c.clears) << ::testing::PrintToString(end);
   }
 }
