@@ -101,7 +101,7 @@ TEST_F(OutsideInput, ControlBytesInHomeAndTermAreShownEscaped) {
       {"HOME", "HOME=\"$(printf '/tmp/\\033]2;OWNED\\007x')\"",
        "/tmp/\\x1b]2;OWNED\\x07x/.local/share/quillpad/C/CALC/"},
       {"TERM", "TERM=\"$(printf 'xterm\\033]2;OWNED\\007')\"",
-       "QUILLPAD can not use the terminal type \"xterm\\x1b]2;OWNED\\x07\"."},
+       "QUILLPAD can not use the terminal type \"xterm\\x1b]2;OWNED\\x07\": terminfo does not describe it."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
