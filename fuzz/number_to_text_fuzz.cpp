@@ -3,9 +3,10 @@
 // NumberToText and DigitsOf give exactly what the first, plain
 // implementation (tests/NumberTextReference.h) gives, at the precision the
 // next four bytes name and at 16 and 7.
-// Built apart from the main build with clang (see fuzz/CMakeLists.txt):
-//   cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ && cmake --build build-fuzz
-//   build-fuzz/number_to_text_fuzz -max_total_time=60
+// Built with clang as an option of the main build (see fuzz/CMakeLists.txt):
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLPAD_FUZZ=ON \
+//     -DQUILLPAD_TESTS=OFF -DQUILLPAD_BENCH=OFF && cmake --build build-fuzz
+//   build-fuzz/fuzz/number_to_text_fuzz -max_total_time=60
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

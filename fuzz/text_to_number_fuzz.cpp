@@ -1,9 +1,10 @@
 // libFuzzer target for the text-to-number rule and the texts made from its
 // result: reading never fails except by overflow, the number text of what was
 // read reads back, and format masks (also the fuzzed text as a mask) hold.
-// Built apart from the main build with clang (see fuzz/CMakeLists.txt):
-//   cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ && cmake --build build-fuzz
-//   build-fuzz/text_to_number_fuzz -max_total_time=60
+// Built with clang as an option of the main build (see fuzz/CMakeLists.txt):
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLPAD_FUZZ=ON \
+//     -DQUILLPAD_TESTS=OFF -DQUILLPAD_BENCH=OFF && cmake --build build-fuzz
+//   build-fuzz/fuzz/text_to_number_fuzz -max_total_time=60
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
