@@ -3,7 +3,7 @@
 // terminal or on the Linux console with its keymap's F keys and a shift
 // state, decode without a crash into empty, one-character, NUL + scan-code
 // or mouse keys only.
-// Built apart from the main build with clang (see fuzz/CMakeLists.txt).
+// Built with clang as an option of the main build (see fuzz/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

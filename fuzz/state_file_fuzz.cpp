@@ -3,7 +3,7 @@
 // what is then saved must read back as the same tape, and saving that again
 // must give the same bytes (numbers keep 16 digits, so a 17-digit value may
 // move once to its 16-digit neighbour, never more).
-// Built apart from the main build with clang (see fuzz/CMakeLists.txt).
+// Built with clang as an option of the main build (see fuzz/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
