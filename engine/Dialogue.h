@@ -14,7 +14,8 @@ namespace quillpad {
 // shows 0) or the calculation at once (the registers are left as they are).
 enum class AfterAnswer { Question, Calculation };
 
-// Colour 1 on 7; row 1 becomes blanks with "<Esc> to cancel" at column 2.
+// The command bar becomes the cancel bar, "<Esc> to cancel" in the dialogue's
+// colours.
 void StartDialogue(CalcState& state);
 // Adds the line label + " **" and redraws the tape window at its end.
 void AddLabelLine(CalcState& state, std::string_view label);
@@ -33,7 +34,7 @@ void WriteResult(CalcState& state, double value, std::string_view suffix);
 // The result line for XRegister with suffix, without touching Accumulator:
 // ends any chain, drops the pending operator, redraws.
 void AddResultLine(CalcState& state, std::string_view suffix);
-// Restores the command bar on row 1.
+// Restores the command bar.
 void EndDialogue(CalcState& state);
 
 // The value of one formula, run as one step through the error handler; 0

@@ -28,7 +28,8 @@ struct HelpViewerState {
 // arrows and Enter do; a click on a page returns to the index, as Enter.
 [[noreturn]] void RunHelpViewer(Console& console, ProgramStarter& programs);
 
-// Row 25 in 15 on 4 with "QUILLPAD" in the middle; painted once at start.
+// The status bar in the banner's colours with "QUILLPAD" in the middle;
+// painted once at start.
 void DrawStatusBar(Console& console);
 
 // The whole help index with the selected topic highlighted.

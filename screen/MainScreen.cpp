@@ -42,8 +42,8 @@ std::string BoxRow(std::string_view text, std::size_t innerWidth) {
   return Vertical + Padded(text, innerWidth) + Vertical;
 }
 
-// The keypad's inner frame rows 14, 16, 18, 20 and 22 between the outer
-// walls: left corner, the runs of 205 joined by the separators, right corner.
+// One of the keypad's inner frame rows between the outer walls: left
+// corner, the runs of double lines joined by the separators, right corner.
 std::string KeypadRule(char left, const std::string& middle, char right) {
   return std::string{' ', DVertical, ' ', left} + middle + std::string{right, ' ', DVertical, ' '};
 }

@@ -6,7 +6,7 @@
 
 namespace quillpad {
 
-// Edits a note of up to 17 characters at (13, 30); a key that leaves the
+// Edits a note of up to 17 characters on the display line; a key that leaves the
 // field adds it right-aligned in 17 characters followed by " **", Esc and
 // F2 add nothing. The pending operation survives; the entry is ended.
 void TapeMessage(CalcState& state);

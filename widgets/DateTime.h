@@ -7,8 +7,9 @@ namespace quillpad {
 
 enum class BannerStyle { Calculator, HelpViewer };
 
-// Writes the date at row 25, column 2 and the time at row 25, column 68 in
-// 15 on 4 and leaves the colour at 1 on 7. The calculator's form puts six
+// Writes the date and the time in their places on the status bar in the
+// banner's colours, and leaves the current colours at the display line's.
+// The calculator's form puts six
 // blanks after a two-digit day's year; the help viewer's does not.
 void ShowDateTime(Console& console, BannerStyle style = BannerStyle::Calculator);
 
