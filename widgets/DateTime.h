@@ -9,8 +9,8 @@ enum class BannerStyle { Calculator, HelpViewer };
 
 // Writes the date and the time in their places on the status bar in the
 // banner's colours, and leaves the current colours at the display line's.
-// The calculator's form puts six
-// blanks after a two-digit day's year; the help viewer's does not.
+// The calculator's form puts six blanks after a two-digit day's year; the
+// help viewer's does not.
 void ShowDateTime(Console& console, BannerStyle style = BannerStyle::Calculator);
 
 }  // namespace quillpad
