@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "terminal/ConsoleKeymap.h"
+#include "tests/support/RecordedKeymap.h"
 #include "terminal/CursesKeys.h"
 #include "terminal/KeyDecoder.h"
 
@@ -27,30 +28,7 @@ namespace {
 ConsoleKeymap ReadKeymapFile(const std::string& name) {
   std::ifstream in(std::string(QUILLPAD_SOURCE_DIR) + "/tests/keymaps/" + name);
   EXPECT_TRUE(in) << name;
-  ConsoleKeymap keymap;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string kind;
-    fields >> kind;
-    if (kind == "entry") {
-      std::string key;
-      fields >> key;
-      const int n = std::stoi(key.substr(1));
-      for (unsigned short& entry : keymap.entries.at(n - 1)) {
-        std::string value;
-        fields >> value;
-        entry = static_cast<unsigned short>(std::stoul(value, nullptr, 16));
-      }
-    } else if (kind == "string") {
-      int number = 0;
-      std::string text;
-      fields >> number >> text;
-      for (std::size_t at; (at = text.find("\\e")) != std::string::npos;) text.replace(at, 2, "\x1b");
-      keymap.functionStrings[number] = text;
-    }
-  }
-  return keymap;
+  return ReadRecordedKeymap(in);
 }
 
 constexpr ConsoleTable Tables[] = {ConsoleTable::Plain, ConsoleTable::Shift, ConsoleTable::Ctrl};

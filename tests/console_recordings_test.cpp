@@ -13,6 +13,7 @@
 
 #include "platform/GlyphFallbacks.h"
 #include "terminal/ConsoleKeymap.h"
+#include "tests/support/RecordedKeymap.h"
 #include "terminal/KeyCode.h"
 
 namespace quillpad {
@@ -27,29 +28,7 @@ std::ifstream Recording(const std::string& name) {
 // "entry Fn PLAIN SHIFT CTRL" and "string N TEXT" lines (\e for ESC).
 ConsoleKeymap RecordedKeymap(const std::string& name) {
   std::ifstream in = Recording(name);
-  ConsoleKeymap keymap;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string kind;
-    fields >> kind;
-    if (kind == "entry") {
-      std::string key;
-      fields >> key;
-      for (unsigned short& entry : keymap.entries.at(std::stoi(key.substr(1)) - 1)) {
-        std::string value;
-        fields >> value;
-        entry = static_cast<unsigned short>(std::stoul(value, nullptr, 16));
-      }
-    } else if (kind == "string") {
-      int number = 0;
-      std::string text;
-      fields >> number >> text;
-      for (std::size_t at; (at = text.find("\\e")) != std::string::npos;) text.replace(at, 2, "\x1b");
-      keymap.functionStrings[number] = text;
-    }
-  }
-  return keymap;
+  return ReadRecordedKeymap(in);
 }
 
 // A header line, then one hexadecimal code point a line.
