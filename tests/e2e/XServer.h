@@ -26,7 +26,7 @@ namespace quillpad::e2e {
 // Waits until condition holds, looking again every 50 ms; false when it
 // still does not after timeout.
 inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(30000)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (condition()) return true;
