@@ -109,6 +109,29 @@ StepOutcome PowerStep(CalcState& state, double base, double exponent) {
   return Arithmetic(state, [=] { return Apply(Operator::Power, base, exponent); });
 }
 
+// The pending operator's step into the Accumulator, shared by an operator
+// key and Enter: the Accumulator with right (division by zero is reported),
+// or powerBase raised to right. An arithmetic step runs with ChainLength
+// arithmeticChain; a power step with ChainLength 2. Without an operator the
+// Accumulator is left as it is.
+StepOutcome PendingStep(CalcState& state, double right, double powerBase, int16_t arithmeticChain) {
+  const double acc = state.Accumulator;
+  const Operator op = state.PendingOp;
+  if (op == Operator::Divide && right == 0) {
+    ReportDivisionByZero(state);
+    return StepOutcome::Reported;
+  }
+  if (IsArithmetic(op)) {
+    state.ChainLength = arithmeticChain;
+    return Arithmetic(state, [=] { return Apply(op, acc, right); });
+  }
+  if (op == Operator::Power) {
+    state.ChainLength = 2;
+    return PowerStep(state, powerBase, right);
+  }
+  return StepOutcome::Computed;
+}
+
 // ---- Short value texts ----
 
 // Rounds (or cuts, with roundUp false) the digit string to at most places
@@ -294,21 +317,9 @@ void MultiplyOrDivideKey(CalcState& state, Operator op) {
 void ApplyPendingOp(CalcState& state, Operator newOp) {
   if (state.ChainLength == 1) state.Accumulator = state.Operand;
 
-  const double acc = state.Accumulator;
-  const double operand = state.Operand;
-  const Operator op = state.PendingOp;
-  StepOutcome outcome = StepOutcome::Computed;
-  if (op == Operator::Divide && operand == 0) {
-    ReportDivisionByZero(state);
-    outcome = StepOutcome::Reported;
-  } else if (IsArithmetic(op)) {
-    outcome = Arithmetic(state, [=] { return Apply(op, acc, operand); });
-  } else if (op == Operator::Power) {
-    // An operator key after the exponent: the exponent is now the Operand
-    // and the base is the one the power key kept aside.
-    state.ChainLength = 2;
-    outcome = PowerStep(state, state.PowerBase, operand);
-  }
+  // An operator key after the exponent: the exponent is now the Operand
+  // and the base is the one the power key kept aside.
+  const StepOutcome outcome = PendingStep(state, state.Operand, state.PowerBase, state.ChainLength);
   // An overflow during the chain has been reported and has ended it.
   if (outcome == StepOutcome::Failed && state.ChainLength == 0) return;
 
@@ -332,24 +343,11 @@ void Equals(CalcState& state) {
   state.ChainLength = 0;
   state.Tape.TapeViewLine = state.Tape.LineCount;
 
-  const double acc = state.Accumulator;
-  const double x = state.XRegister;
-  const Operator op = state.PendingOp;
-  StepOutcome outcome = StepOutcome::Computed;
-  if (op == Operator::Divide && x == 0) {
-    ReportDivisionByZero(state);
-    outcome = StepOutcome::Reported;
-  } else if (IsArithmetic(op)) {
-    // Enter's step still belongs to the chain it ends, so a result beyond
-    // the double range is reported like any result over 1e300.
-    state.ChainLength = 1;
-    outcome = Arithmetic(state, [=] { return Apply(op, acc, x); });
-  } else if (op == Operator::Power) {
-    state.ChainLength = 2;
-    outcome = PowerStep(state, state.Operand, x);
-  } else {
-    state.Accumulator = x;
-  }
+  // Enter's step still belongs to the chain it ends, so a result beyond
+  // the double range is reported like any result over 1e300.
+  const bool computes = IsArithmetic(state.PendingOp) || state.PendingOp == Operator::Power;
+  const StepOutcome outcome = PendingStep(state, state.XRegister, state.Operand, 1);
+  if (!computes) state.Accumulator = state.XRegister;
   if (outcome == StepOutcome::Reported) {
     RedrawTapeAtEnd(state);
     return;

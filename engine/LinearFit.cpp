@@ -6,6 +6,7 @@
 #include "engine/Dialogue.h"
 #include "engine/Entry.h"
 #include "tape/TapeLines.h"
+#include "tape/TapeWindow.h"
 
 namespace quillpad {
 

@@ -6,6 +6,7 @@
 #include "engine/Dialogue.h"
 #include "numbers/NumberText.h"
 #include "tape/TapeLines.h"
+#include "tape/TapeWindow.h"
 
 namespace quillpad {
 

@@ -12,6 +12,13 @@ namespace {
 // Values nearer to zero than this (but not zero) are shown in exponent form.
 constexpr double SmallValueLimit = 0.000001;
 
+// The display line shows these values with the DisplayMask, rounded.
+bool InDisplayFixedRange(double a) {
+  return a == 0 || (a > -FixedRangeLimit && a < -SmallValueLimit) || (a > FixedRangeSmall && a < FixedRangeLimit);
+}
+
+double DisplayRounded(double a) { return a == 0 ? 0.0 : RoundDecimalHalfUp8(a); }
+
 }  // namespace
 
 std::string FormatTapeNumber(const CalcState& state, double value) {
@@ -24,15 +31,16 @@ std::string FormatTapeNumber(const CalcState& state, double value) {
   return FormatWithMask(mask, value);
 }
 
-std::string FormatDisplayValue(CalcState& state) {
+std::string FormatDisplayValue(const CalcState& state) {
   const double a = state.Accumulator;
-  const bool fixed = a == 0 || (a > -FixedRangeLimit && a < -SmallValueLimit) ||
-                     (a > FixedRangeSmall && a < FixedRangeLimit);
-  if (!fixed) return FormatWithMask(LargeValueMask, a);
-  // The rounded value is kept: every calculation after a redraw continues
-  // from the Accumulator as the display shows it to 8 places.
-  state.Accumulator = a == 0 ? 0.0 : RoundDecimalHalfUp8(a);
-  return FormatWithMask(state.DisplayMask, state.Accumulator);
+  if (!InDisplayFixedRange(a)) return FormatWithMask(LargeValueMask, a);
+  return FormatWithMask(state.DisplayMask, DisplayRounded(a));
+}
+
+void RoundAccumulatorToDisplay(CalcState& state) {
+  // Every calculation after a redraw continues from the Accumulator as the
+  // display shows it to 8 places.
+  if (InDisplayFixedRange(state.Accumulator)) state.Accumulator = DisplayRounded(state.Accumulator);
 }
 
 }  // namespace quillpad

@@ -14,8 +14,12 @@ inline constexpr const char* SmallValueMask = " _ _ ##.######^^^^^";
 
 // The 17-column form of a number line's value for the tape window.
 std::string FormatTapeNumber(const CalcState& state, double value);
-// The display line's text for the Accumulator; rounds it to 8 places in
-// place when it lies in the fixed range.
-std::string FormatDisplayValue(CalcState& state);
+// The display line's text for the Accumulator: inside the fixed range its
+// eight-place rounding with the DisplayMask, outside it the exponent form.
+std::string FormatDisplayValue(const CalcState& state);
+// Keeps the Accumulator as the display line shows it: rounded to 8 places
+// when it lies in the fixed range. Applied whenever the display line is
+// rewritten, after its text was taken from the unrounded value.
+void RoundAccumulatorToDisplay(CalcState& state);
 
 }  // namespace quillpad

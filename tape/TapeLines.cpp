@@ -6,9 +6,6 @@
 
 #include "numbers/NumberText.h"
 #include "platform/Failure.h"
-#include "tape/TapeWindow.h"
-#include "widgets/Colours.h"
-#include "widgets/Layout.h"
 
 namespace quillpad {
 
@@ -49,10 +46,9 @@ void AddTapeLine(CalcState& state, std::string_view text) {
   tape.Lines[tape.LineCount] = std::string(text);
 }
 
-void AddBlankLine(CalcState& state) {
+void AppendBlankLine(CalcState& state) {
   AddTapeLine(state, std::string(20, ' '));
   state.Tape.TapeViewLine = state.Tape.LineCount;
-  RedrawTapeAtEnd(state);
 }
 
 void ReplaceLastLine(CalcState& state, std::string_view text) {
@@ -65,13 +61,11 @@ void ReplaceLastLine(CalcState& state, std::string_view text) {
   state.Tape.Lines[state.Tape.LineCount] = std::string(text);
 }
 
-void ClearTape(CalcState& state) {
+void EmptyTape(CalcState& state) {
   TapeStore& tape = state.Tape;
   for (int i = 1; i <= tape.LineCount; ++i) tape.Lines[i].clear();
   tape.LineCount = 0;
   tape.TapeViewLine = 0;
-  Blank(state.console, Layout::TapeWindow);
-  DrawTapeGauge(state, 0);
 }
 
 void TrimTape(CalcState& state) {

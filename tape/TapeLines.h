@@ -13,12 +13,12 @@ namespace quillpad {
 // LineCount + 1; the text becomes the last line. Neither TapeViewLine nor
 // the screen changes.
 void AddTapeLine(CalcState& state, std::string_view text);
-// A line of 20 blanks; TapeViewLine <- LineCount; RedrawTape(LineCount).
-void AddBlankLine(CalcState& state);
+// A line of 20 blanks; TapeViewLine <- LineCount. The screen is unchanged.
+void AppendBlankLine(CalcState& state);
 // Stores text in line LineCount without changing LineCount.
 void ReplaceLastLine(CalcState& state, std::string_view text);
-// F2: empties the tape, blanks the window rows and draws the gauge.
-void ClearTape(CalcState& state);
+// Empties the tape: LineCount and TapeViewLine 0. The screen is unchanged.
+void EmptyTape(CalcState& state);
 // A tape of 180 or more lines keeps its newest 179 (TapeViewLine 179).
 void TrimTape(CalcState& state);
 

@@ -59,7 +59,7 @@ void ScrollTo(CalcState& state, int line) {
 
 }  // namespace
 
-void RedrawTape(CalcState& state, int bottomLine) {
+void DrawTape(const CalcState& state, int bottomLine) {
   Console& console = state.console;
   Blank(console, Window);
   for (int row = Window.LastRow(); row >= Window.row; --row) {
@@ -74,14 +74,26 @@ void RedrawTape(CalcState& state, int bottomLine) {
   Put(console, ColourRole::DisplayLine, Layout::DisplayValue, display);
   console.WriteText(TapeMark(state.PendingOp));
 
-  state.EntryLength = 0;
   DrawTapeGauge(state, bottomLine);
   SetColours(console, ColourRole::DisplayLine);
 }
 
+void SettleDisplayedState(CalcState& state) {
+  RoundAccumulatorToDisplay(state);
+  state.EntryLength = 0;
+}
+
+void RedrawTape(CalcState& state, int bottomLine) {
+  // The display text is taken from the unrounded Accumulator (a value that
+  // rounds onto the edge of the fixed range still shows in fixed form), so
+  // the state settles after the drawing.
+  DrawTape(state, bottomLine);
+  SettleDisplayedState(state);
+}
+
 void RedrawTapeAtEnd(CalcState& state) { RedrawTape(state, state.Tape.LineCount); }
 
-void DrawTapeGauge(CalcState& state, int bottomLine) {
+void DrawTapeGauge(const CalcState& state, int bottomLine) {
   Console& console = state.console;
   const int fg = console.Screen().Foreground();
   const int bg = console.Screen().Background();
@@ -99,6 +111,17 @@ void DrawTapeGauge(CalcState& state, int bottomLine) {
   // The gauge is drawn between other work (F2 clears the tape in the
   // current colours): leave the colours as they were.
   console.SetColours(fg, bg);
+}
+
+void AddBlankLine(CalcState& state) {
+  AppendBlankLine(state);
+  RedrawTapeAtEnd(state);
+}
+
+void ClearTape(CalcState& state) {
+  EmptyTape(state);
+  Blank(state.console, Window);
+  DrawTapeGauge(state, 0);
 }
 
 void ScrollUp(CalcState& state) {

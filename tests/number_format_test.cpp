@@ -83,6 +83,7 @@ TEST_P(DisplayValueTest, FormatsAndRoundsTheAccumulator) {
   const DisplayCase& c = GetParam();
   state.Accumulator = c.accumulator;
   EXPECT_EQ(FormatDisplayValue(state), c.text);
+  RoundAccumulatorToDisplay(state);
   EXPECT_EQ(state.Accumulator, c.roundedTo);
 }
 
@@ -120,6 +121,7 @@ TEST_F(NumberFormatTest, DisplayUsesTheMaskInForce) {
 TEST_F(NumberFormatTest, JustAboveTheSinglePrecisionLimitTheDisplayRounds) {
   state.Accumulator = std::nextafter(9.999999974752427e-7, 1.0);  // just above the limit
   EXPECT_EQ(FormatDisplayValue(state), "             0.00");
+  RoundAccumulatorToDisplay(state);
   EXPECT_EQ(state.Accumulator, 0.000001);
 }
 

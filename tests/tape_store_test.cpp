@@ -6,6 +6,7 @@
 
 #include "state/CalcState.h"
 #include "tape/TapeLines.h"
+#include "tape/TapeWindow.h"
 #include "tests/support/VirtualConsole.h"
 #include "tests/Scenario.h"
 #include "widgets/Layout.h"

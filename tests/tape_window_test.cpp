@@ -138,6 +138,28 @@ TEST_F(TapeWindowTest, RedrawRoundsTheAccumulatorToEightPlaces) {
   EXPECT_EQ(state.Accumulator, 0.12345679);
 }
 
+TEST_F(TapeWindowTest, DrawingLeavesTheStateAsItIs) {
+  AddNumberedLines(3);
+  state.Accumulator = 0.123456789;
+  state.EntryLength = 2;
+  DrawTape(state, 3);
+  EXPECT_EQ(Shown(Layout::TapeWindow.LastRow()), "3.00  +");
+  EXPECT_EQ(scenario::RegionText(vc, Layout::DisplayValue), "             0.12");
+  EXPECT_EQ(state.Accumulator, 0.123456789);
+  EXPECT_EQ(state.EntryLength, 2);
+}
+
+// A value just inside the fixed range that rounds onto its edge is shown in
+// fixed form once; the rounded Accumulator then shows in exponent form.
+TEST_F(TapeWindowTest, AValueRoundingOntoTheRangeEdgeShowsFixedFirst) {
+  state.Accumulator = -0.0000010000004;
+  RedrawTape(state, 0);
+  EXPECT_EQ(scenario::RegionText(vc, Layout::DisplayValue), "            -0.00");
+  EXPECT_EQ(state.Accumulator, -0.000001);
+  RedrawTape(state, 0);
+  EXPECT_EQ(scenario::RegionText(vc, Layout::DisplayValue), "   -1.000000D-006");
+}
+
 TEST_F(TapeWindowTest, WideNumberStaysInsideTheWindow) {
   SetDecimalPlaces(state, 6);
   AddTapeLine(state, "-1234567890.5  =");
