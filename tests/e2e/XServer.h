@@ -115,6 +115,12 @@ class XServer {
     return pid;
   }
 
+  // Ends the program started as pid (its whole process group) and reaps it.
+  void Stop(pid_t pid) {
+    End(pid);
+    std::erase(programs_, pid);
+  }
+
   // True once the program started as pid has ended (it is then reaped).
   bool Ended(pid_t pid) {
     int status = 0;

@@ -71,11 +71,23 @@ class Xterm : public ::testing::Test {
                                      "quillpad-xterm", "-e", "sh", "-c", "cd \"$1\" && shift && exec env \"$@\" ./QUILLPAD.EXE",
                                      "sh", calc.string()};
     argv.insert(argv.end(), calculatorEnvironment.begin(), calculatorEnvironment.end());
-    xterm = x->Start(argv, {"HOME=" + home.string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
-    ASSERT_TRUE(WaitUntil([&] {
-      window = x->Run("xdotool search --onlyvisible --name quillpad-xterm 2>/dev/null | head -n 1");
-      return !window.empty();
-    })) << "no xterm window";
+    // An xterm whose window did not show (seen once in a loaded sanitizer
+    // run: no window for 30 s) is ended and started once more; the second
+    // must show.
+    bool shown = false;
+    for (int attempt = 1; attempt <= 2 && !shown; ++attempt) {
+      xterm = x->Start(argv, {"HOME=" + home.string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+      bool ended = false;
+      shown = WaitUntil([&] {
+                window = x->Run("xdotool search --onlyvisible --name quillpad-xterm 2>/dev/null | head -n 1");
+                ended = window.empty() && x->Ended(xterm);
+                return !window.empty() || ended;
+              }) &&
+              !ended;
+      if (!shown && !ended) x->Stop(xterm);
+      if (!shown) fs::remove(calc / "CALC.LCK");
+    }
+    ASSERT_TRUE(shown) << "no xterm window";
     window.erase(window.find_last_not_of("\n") + 1);
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(calc / "CALC.LCK"); })) << "the calculator did not start";
     const std::string geometry = x->Run("xdotool getwindowgeometry --shell " + window);
