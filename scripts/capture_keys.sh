@@ -31,13 +31,7 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillpad-keys.XXXXXX")
 XVFB_PID="" BUS_PID="" EMULATOR_PID=""
-cleanup() {
-  stop_pid "$EMULATOR_PID"
-  [ -n "$BUS_PID" ] && kill "$BUS_PID" 2>/dev/null
-  stop_pid "$XVFB_PID"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_session EXIT
 
 # The bytes of a file in the tables' escaped form: \e for ESC, \xNN for
 # every other byte outside printable ASCII and for the space and the

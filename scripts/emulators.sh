@@ -157,6 +157,16 @@ stop_pid() {
   done
 }
 
+# stop_session: ends what a capture or picture run started (the emulator,
+# its session bus, the X server, named by EMULATOR_PID, BUS_PID and
+# XVFB_PID) and removes its work folder $work; for trap ... EXIT.
+stop_session() {
+  stop_pid "$EMULATOR_PID"
+  [ -n "$BUS_PID" ] && kill "$BUS_PID" 2>/dev/null
+  stop_pid "$XVFB_PID"
+  rm -rf "$work"
+}
+
 # emulator_window DISPLAY: the id of the one visible named window with a
 # size (the emulator's), waiting up to 20 s for it.
 emulator_window() {

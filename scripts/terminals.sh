@@ -24,13 +24,7 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillpad-terminals.XXXXXX")
 XVFB_PID="" BUS_PID="" EMULATOR_PID=""
-cleanup() {
-  stop_pid "$EMULATOR_PID"
-  [ -n "$BUS_PID" ] && kill "$BUS_PID" 2>/dev/null
-  stop_pid "$XVFB_PID"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_session EXIT
 
 # shot NAME DISPLAY: the main screen in one emulator, as $work/NAME.png.
 shot() {
