@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "numbers/DecimalDigits.h"
 #include "numbers/NumberText.h"
 #include "tape/TapeLines.h"
 #include "tape/TapeWindow.h"
@@ -134,62 +135,6 @@ StepOutcome PendingStep(CalcState& state, double right, double powerBase, int16_
 
 // ---- Short value texts ----
 
-// Rounds (or cuts, with roundUp false) the digit string to at most places
-// significant digits, with carry; trailing zeros are dropped.
-DecimalDigits KeepDigits(const DecimalDigits& d, std::size_t places, bool roundUp) {
-  if (d.digits.size() <= places) return d;
-  DecimalDigits out = d;
-  out.exponent = d.exponent + static_cast<int>(d.digits.size() - places);
-  out.digits = d.digits.substr(0, places);
-  if (roundUp && d.digits[places] >= '5') {
-    int i = static_cast<int>(places) - 1;
-    while (i >= 0 && out.digits[static_cast<std::size_t>(i)] == '9') {
-      out.digits[static_cast<std::size_t>(i)] = '0';
-      --i;
-    }
-    if (i >= 0) {
-      ++out.digits[static_cast<std::size_t>(i)];
-    } else {
-      out.digits.insert(out.digits.begin(), '1');
-    }
-  }
-  while (out.digits.size() > 1 && out.digits.back() == '0') {
-    out.digits.pop_back();
-    ++out.exponent;
-  }
-  return out;
-}
-
-// The plain form of a digit string, as the number-to-text rule writes it.
-std::string PlainText(const DecimalDigits& d) {
-  std::string text = d.negative ? "-" : " ";
-  const int k = static_cast<int>(d.digits.size());
-  const int r = k + d.exponent;
-  if (r >= 1) {
-    if (r >= k) {
-      text += d.digits + std::string(static_cast<std::size_t>(r - k), '0');
-    } else {
-      text += d.digits.substr(0, static_cast<std::size_t>(r)) + "." +
-              d.digits.substr(static_cast<std::size_t>(r));
-    }
-  } else {
-    text += "." + std::string(static_cast<std::size_t>(-r), '0') + d.digits;
-  }
-  return text;
-}
-
-// The exponent form of a digit string, with the letter D of a double.
-std::string ExponentText(const DecimalDigits& d) {
-  std::string text = d.negative ? "-" : " ";
-  text += d.digits.substr(0, 1);
-  if (d.digits.size() > 1) text += "." + d.digits.substr(1);
-  const int e = d.exponent + static_cast<int>(d.digits.size()) - 1;
-  text += e < 0 ? "D-" : "D+";
-  std::string digits = std::to_string(std::abs(e));
-  if (digits.size() < 2) digits.insert(digits.begin(), '0');
-  return text + digits;
-}
-
 bool ReadsBack(const std::string& text) {
   try {
     TextToNumber(text);
@@ -202,18 +147,24 @@ bool ReadsBack(const std::string& text) {
 // The largest number of significant digits whose text fits in 17
 // characters, and that text; 0 digits when none fits.
 struct FittedText {
-  std::size_t places = 0;
+  int places = 0;
   std::string text;
 };
 
+// The digits rounded (or cut) to places significant digits.
+DecimalDigits KeptDigits(DecimalDigits d, int places, Rounding rounding) {
+  KeepSignificant(d, places, rounding);
+  return d;
+}
+
 FittedText FitDigits(const DecimalDigits& d, bool exponentForm) {
-  for (std::size_t places = d.digits.size(); places >= 1; --places) {
-    const DecimalDigits kept = KeepDigits(d, places, true);
-    std::string text = exponentForm ? ExponentText(kept) : PlainText(kept);
+  for (int places = d.count; places >= 1; --places) {
+    const DecimalDigits kept = KeptDigits(d, places, Rounding::HalfAwayFromZero);
+    std::string text = exponentForm ? ExponentForm(kept, 'D') : PlainForm(kept);
     if (text.size() > ValueTextWidth) continue;
     // Rounding up next to the largest double would leave the double range:
     // the digits are cut instead.
-    if (exponentForm && !ReadsBack(text)) text = ExponentText(KeepDigits(d, places, false));
+    if (exponentForm && !ReadsBack(text)) text = ExponentForm(KeptDigits(d, places, Rounding::TowardZero), 'D');
     return {places, text};
   }
   return {};

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "numbers/DecimalDigits.h"
 #include "numbers/NumberText.h"
 #include "platform/Failure.h"
 #include "tests/NumberTextReference.h"
@@ -27,7 +28,7 @@ void CheckAgainstReference(double value, int precision) {
   using namespace quillpad;
   const DecimalDigits fast = DigitsOf(value);
   const reference::DecimalDigits slow = reference::DigitsOf(value);
-  Check(fast.digits == slow.digits && fast.exponent == slow.exponent && fast.negative == slow.negative);
+  Check(fast.Digits() == slow.digits && fast.exponent == slow.exponent && fast.negative == slow.negative);
   for (int p : {16, 7, precision}) Check(NumberToText(value, p) == reference::NumberToText(value, p));
 }
 

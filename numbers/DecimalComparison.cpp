@@ -1,12 +1,15 @@
-// Exact comparison of a double with a decimal number on whole numbers of up
-// to 2560 bits: v = M x 2^E and d x 10^p = d x 5^p x 2^p become two whole
-// numbers by moving the powers of five and two to the side where they are
-// positive.
+// Exact comparison of a double with a decimal number. Where the two differ
+// by more than the error of 64-bit extended arithmetic, that arithmetic
+// answers; otherwise whole numbers of up to 2560 bits do: v = M x 2^E and
+// d x 10^p = d x 5^p x 2^p become two whole numbers by moving the powers of
+// five and two to the side where they are positive.
 #include "numbers/DecimalComparison.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <limits>
 
 namespace quillpad {
 
@@ -72,9 +75,43 @@ int Compare(const WholeNumber& a, const WholeNumber& b) {
   return 0;
 }
 
+// Extended arithmetic with a 64-bit significand (x86's long double), where
+// the quick answer is cheaper than the whole numbers. Elsewhere long double
+// is a double or a software type, and only the whole numbers answer.
+constexpr bool HasExtendedArithmetic = std::numeric_limits<long double>::digits == 64;
+
+// 10^n for 0 <= n < 512 by binary powering. 10^1 ... 10^16 are exact; the
+// literals from 10^32 on are rounded to nearest, so each of them and each
+// of the up to eight products is off by at most 2^-64 of its value: less
+// than 2^-60 of 10^n in all.
+long double TenToThe(int n) {
+  static constexpr std::array<long double, 9> Squares = {1e1L, 1e2L, 1e4L, 1e8L, 1e16L, 1e32L, 1e64L, 1e128L, 1e256L};
+  long double value = 1.0L;
+  for (std::size_t k = 0; n != 0; ++k, n >>= 1) {
+    if ((n & 1) != 0) value *= Squares[k];
+  }
+  return value;
+}
+
+// The sign of v - digits x 10^power where extended arithmetic is sure of
+// it, 0 where it is not. The decimal comes out within 2^-60 of its value
+// (one more rounding for the product or the quotient); v is exact in the
+// wider type, and two values within a factor of two subtract exactly. So a
+// difference beyond 2^-56 of the decimal has the sign of the exact one.
+int EstimatedSign(double v, uint64_t digits, int power) {
+  const long double decimal = power >= 0 ? static_cast<long double>(digits) * TenToThe(power)
+                                         : static_cast<long double>(digits) / TenToThe(-power);
+  const long double difference = static_cast<long double>(v) - decimal;
+  if (std::fabs(difference) <= decimal * 0x1p-56L) return 0;
+  return difference < 0 ? -1 : 1;
+}
+
 }  // namespace
 
 int CompareWithDecimal(double v, uint64_t digits, int power) {
+  if constexpr (HasExtendedArithmetic) {
+    if (const int sign = EstimatedSign(v, digits, power); sign != 0) return sign;
+  }
   // v = significand x 2^binaryPower, subnormals included.
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   const int biasedExponent = static_cast<int>(bits >> 52);

@@ -18,18 +18,6 @@ inline constexpr double FixedRangeLimit = 9999999999.0;
 // 9.999999974752427e-7.
 inline constexpr double FixedRangeSmall = static_cast<double>(0.000001f);
 
-// The decimal digits of a value's magnitude: digits D (1-16 of them, no
-// trailing zeros; "0" for zero) and power m, so |v| = D x 10^m.
-struct DecimalDigits {
-  std::string digits;
-  int exponent = 0;
-  bool negative = false;  // never set for zero
-};
-
-// Shortest string of fewer than 16 digits that reads back as v where one
-// exists, otherwise the exact expansion rounded half away from zero to 16.
-DecimalDigits DigitsOf(double v);
-
 // Number-to-text form: precision 16 for a double (letter D), 7 for a single
 // (letter E). A blank or "-" first; plain or exponent form.
 std::string NumberToText(double value, int precision = 16);
@@ -45,7 +33,7 @@ std::string FormatWithMask(std::string_view mask, double value);
 int16_t RoundToInteger16(double value);
 
 // The double nearest floor(x * 1e8 + 0.5) / 1e8, where x is the exact
-// decimal value of DigitsOf(v) (not the binary double).
+// decimal value of v's digit string (DigitsOf, not the binary double).
 double RoundDecimalHalfUp8(double v);
 // The double nearest floor(x * 1e8 + 0.00000005) / 1e8, x as above.
 double FloorDecimal8(double v);

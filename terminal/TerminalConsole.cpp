@@ -713,11 +713,12 @@ void TerminalConsole::CheckSize() {
       at += take;
       while (at < message.size() && message[at] == ' ') ++at;
     }
-    WriteToTerminal(writer_.Message(lines, rows, columns));
     // Nothing on the message can be clicked, and its one key is Esc as
-    // the terminal sends it without the keyboard protocol.
+    // the terminal sends it without the keyboard protocol: both are off
+    // before the message shows, so a key read after it is seen is plain.
     SendMouseMode(false);
     SendKeyboardMode(false);
+    WriteToTerminal(writer_.Message(lines, rows, columns));
     return;
   }
   tooSmall_ = false;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/DecimalDigits.h"
 #include "numbers/NumberText.h"
 #include "tests/NumberTextReference.h"
 
@@ -57,10 +58,10 @@ std::string Shown(double v) {
 testing::AssertionResult SameDigits(double v) {
   const DecimalDigits fast = DigitsOf(v);
   const reference::DecimalDigits slow = reference::DigitsOf(v);
-  if (fast.digits == slow.digits && fast.exponent == slow.exponent && fast.negative == slow.negative) {
+  if (fast.Digits() == slow.digits && fast.exponent == slow.exponent && fast.negative == slow.negative) {
     return testing::AssertionSuccess();
   }
-  return testing::AssertionFailure() << "DigitsOf(" << Shown(v) << "): " << fast.digits << "@" << fast.exponent
+  return testing::AssertionFailure() << "DigitsOf(" << Shown(v) << "): " << fast.Digits() << "@" << fast.exponent
                                      << (fast.negative ? " negative" : "") << ", reference " << slow.digits << "@"
                                      << slow.exponent << (slow.negative ? " negative" : "");
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "numbers/DecimalComparison.h"
+#include "numbers/DecimalDigits.h"
 #include "numbers/NumberText.h"
 #include "platform/Failure.h"
 #include "tests/support/VirtualConsole.h"
@@ -65,7 +66,7 @@ std::string ReferenceDigits(double v) {
 
 std::string DigitsText(double v) {
   DecimalDigits d = DigitsOf(v);
-  return d.digits + "@" + std::to_string(d.exponent);
+  return std::string(d.Digits()) + "@" + std::to_string(d.exponent);
 }
 
 TEST(DigitsOfTest, ShortestStringWhereOneOfFewerThanSixteenDigitsReadsBack) {
@@ -74,10 +75,10 @@ TEST(DigitsOfTest, ShortestStringWhereOneOfFewerThanSixteenDigitsReadsBack) {
   EXPECT_EQ(DigitsText(0.1 + 0.2), "3@-1");
   EXPECT_EQ(DigitsText(1e23), "1@23");
   DecimalDigits negative = DigitsOf(-3);
-  EXPECT_EQ(negative.digits, "3");
+  EXPECT_EQ(negative.Digits(), "3");
   EXPECT_TRUE(negative.negative);
   DecimalDigits zero = DigitsOf(-0.0);
-  EXPECT_EQ(zero.digits, "0");
+  EXPECT_EQ(zero.Digits(), "0");
   EXPECT_FALSE(zero.negative);
 }
 
@@ -85,6 +86,48 @@ TEST(DigitsOfTest, ExactTiesRoundHalfAwayFromZero) {
   EXPECT_EQ(DigitsText(std::ldexp(1.0, -24)), "5960464477539063@-23");
   EXPECT_EQ(DigitsText(129 * std::ldexp(1.0, -21)), "6151199340820313@-20");
   EXPECT_EQ(DigitsText(-std::ldexp(1.0, -24)), "5960464477539063@-23");
+}
+
+struct RoundingCase {
+  double value;
+  int power;
+  Rounding rounding;
+  const char* expected;  // digits@exponent
+};
+
+// Rounding at a power of ten: each way of dropping digits, with carry, and
+// places at and above the first digit.
+TEST(DigitsOfTest, RoundAtPowerDropsDigitsEachWay) {
+  for (const RoundingCase& c : {
+           RoundingCase{1.25, -1, Rounding::HalfAwayFromZero, "13@-1"},
+           {1.24, -1, Rounding::HalfAwayFromZero, "12@-1"},
+           {1.21, -1, Rounding::AwayFromZero, "13@-1"},
+           {1.29, -1, Rounding::TowardZero, "12@-1"},
+           {9.99, -1, Rounding::HalfAwayFromZero, "1@1"},
+           {9.91, -2, Rounding::AwayFromZero, "991@-2"},  // nothing dropped
+           {0.5, 0, Rounding::HalfAwayFromZero, "1@0"},    // first digit is the one dropped
+           {0.4, 0, Rounding::HalfAwayFromZero, "0@0"},
+           {0.04, 0, Rounding::AwayFromZero, "1@0"},       // places above the first digit
+           {0.06, 0, Rounding::HalfAwayFromZero, "0@0"},
+           {0.06, 0, Rounding::TowardZero, "0@0"},
+       }) {
+    DecimalDigits d = DigitsOf(c.value);
+    RoundAtPower(d, c.power, c.rounding);
+    EXPECT_EQ(std::string(d.Digits()) + "@" + std::to_string(d.exponent), c.expected) << c.value << " at " << c.power;
+  }
+}
+
+// The forms of records whose zeros go beyond what fits without allocating,
+// and an exponent of four digits.
+TEST(DigitsOfTest, FormsOfAnyLength) {
+  EXPECT_EQ(PlainForm(DigitsOf(-1.5e40)), "-15" + std::string(39, '0'));
+  EXPECT_EQ(PlainForm(DigitsOf(2.5e-40)), " ." + std::string(39, '0') + "25");
+  DecimalDigits large = DigitsOf(1.5);
+  large.exponent = 1233;
+  EXPECT_EQ(ExponentForm(large, 'D'), " 1.5D+1234");
+  large.negative = true;
+  large.exponent = -1235;
+  EXPECT_EQ(ExponentForm(large, 'E'), "-1.5E-1234");
 }
 
 TEST(DigitsOfTest, AgreesWithTheExactExpansionForRandomValuesAndTies) {
@@ -121,7 +164,7 @@ struct ComparisonCase {
   int sign;  // of value - digits x 10^power
 };
 
-// Exact at both ends of the range and one unit away from equality.
+// Exact at both ends of the range, one unit away from equality, and nearer.
 TEST(DecimalComparisonTest, ComparesTheExactValues) {
   for (const ComparisonCase& c : {
            ComparisonCase{0.0, 0, 0, 0},
@@ -141,6 +184,13 @@ TEST(DecimalComparisonTest, ComparesTheExactValues) {
            {Largest, 1, 400, -1},
            {std::numeric_limits<double>::min(), 22250738585072014, -324, -1},  // 2.2250738585072013830...e-308
            {std::numeric_limits<double>::min(), 22250738585072013, -324, 1},
+           // Nearer than 2^-56 of the value: beyond what extended arithmetic can tell.
+           {0.1, 1000000000000000055ULL, -19, 1},
+           {0.1, 1000000000000000056ULL, -19, -1},
+           {1e23, 9999999999999999161ULL, 4, 1},
+           {1e23, 9999999999999999162ULL, 4, -1},
+           {std::ldexp(1.0, -1000), 9332636185032188790ULL, -320, -1},  // 9.3326361850321887899...e-302
+           {std::ldexp(1.0, -1000), 9332636185032188789ULL, -320, 1},
        }) {
     EXPECT_EQ(CompareWithDecimal(c.value, c.digits, c.power), c.sign)
         << std::hexfloat << c.value << " against " << c.digits << "e" << c.power;
