@@ -1,6 +1,7 @@
 // The terminal console: set-up and restore through ncursesw, the cell
 // model's changes sent by the terminal writer, key input through curses,
-// the waits in poll(), the clock, signals and the exec hand-off.
+// the waits in poll(), the clock and the exec hand-off. Its writes and
+// its signal handlers have files of their own.
 #define NCURSES_WIDECHAR 1
 #include "terminal/TerminalConsole.h"
 
@@ -20,7 +21,6 @@
 #undef columns
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -45,217 +45,13 @@
 #include "terminal/BlinkClock.h"
 #include "terminal/ConsoleKeymap.h"
 #include "terminal/CursesKeys.h"
+#include "terminal/TerminalOutput.h"
+#include "terminal/TerminalSequences.h"
+#include "terminal/TerminalSignals.h"
 
 namespace quillpad {
 
 namespace {
-
-// What the fatal-signal and terminate handlers need to give the terminal
-// back without curses: the terminal modes from before the program and the
-// bytes that end full-screen use. Filled in at set-up.
-volatile sig_atomic_t emergencyArmed = 0;
-struct termios savedModes {};
-volatile sig_atomic_t savedModesValid = 0;
-char emergencyText[256] = {};
-std::size_t emergencyLength = 0;
-std::terminate_handler previousTerminate = nullptr;
-// The terminal's output: a description of the terminal of its own, opened
-// without blocking (standard output blocks and is shared with the shell),
-// so that a terminal that stops reading holds no write up past an end
-// request. Standard output itself where the terminal cannot be opened.
-volatile sig_atomic_t outputFd = STDOUT_FILENO;
-// Set while the kitty keyboard protocol's disambiguated keys are pushed:
-// the emergency restore and a stop pop them.
-volatile sig_atomic_t keyboardPushed = 0;
-// The terminal modes the program runs in, taken again after a stop.
-struct termios programModes {};
-volatile sig_atomic_t programModesValid = 0;
-// Set by SIGCONT: the next Present takes the terminal again and repaints.
-volatile sig_atomic_t continued = 0;
-// Set by a SIGTSTP that gave the terminal back before the stop.
-volatile sig_atomic_t gaveBackForStop = 0;
-
-// The kitty keyboard protocol: the query of its flags (a terminal that has
-// the protocol answers "ESC [ ? flags u"), the push of flag 1 (keys
-// disambiguated: Esc as ESC [ 27 u, Alt and Ctrl keys as CSI u) and its pop.
-constexpr std::string_view KeyboardQuery = "\x1b[?u";
-constexpr std::string_view KeyboardPush = "\x1b[>1u";
-constexpr std::string_view KeyboardPop = "\x1b[<u";
-
-// Once the end was requested, the terminal gets this long in all to take
-// what is still written (the last screen, the restore); then the rest is
-// dropped and the program ends.
-constexpr int EndWriteGraceMs = 300;
-// How long a signal handler waits for a terminal that does not read.
-constexpr int HandlerWriteGraceMs = 100;
-
-// The signals that ask the program to end: it saves as after Esc and exits
-// with 128 + the number. SIGPIPE and SIGXFSZ count only when another
-// process sends them (see OnEndSignal).
-constexpr int NamedEndSignals[] = {
-    SIGHUP,    SIGINT,    SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-    SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO,   SIGPIPE, SIGXFSZ,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-};
-// The signals of the program's own faults (and abort): the terminal is put
-// back at once and the signal goes on to end the process.
-constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-
-// The named end signals and the real-time ones.
-sigset_t EndSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int number : NamedEndSignals) sigaddset(&set, number);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&set, number);
-  return set;
-}
-
-void OnEndSignal(int signalNumber, siginfo_t* info, void*) {
-  // The kernel raises SIGPIPE for this process's own write to a closed pipe
-  // or socket and SIGXFSZ for one past the file size limit, naming the
-  // process itself as the sender. That write fails with EPIPE or EFBIG and
-  // is reported as a failed write; the program goes on.
-  const bool ownWrite = (signalNumber == SIGPIPE || signalNumber == SIGXFSZ) && info != nullptr &&
-                        info->si_code == SI_USER && info->si_pid == getpid();
-  if (!ownWrite) RequestEnd(signalNumber);
-}
-
-// Writes text to the terminal from a signal handler (async-signal-safe):
-// what the terminal does not take within HandlerWriteGraceMs is dropped.
-void WriteFromHandler(const char* text, std::size_t length) {
-  const int fd = outputFd;
-  while (length > 0) {
-    const ssize_t n = write(fd, text, length);
-    if (n > 0) {
-      text += n;
-      length -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    pollfd output{fd, POLLOUT, 0};
-    if (n == 0 || errno != EAGAIN || poll(&output, 1, HandlerWriteGraceMs) <= 0) return;
-  }
-}
-
-// The bytes that give the terminal back, with async-signal-safe calls only.
-void WriteGivingBack() {
-  if (keyboardPushed) WriteFromHandler(KeyboardPop.data(), KeyboardPop.size());
-  if (emergencyLength > 0) WriteFromHandler(emergencyText, emergencyLength);
-}
-
-// Puts the terminal back with async-signal-safe calls only.
-void EmergencyRestore() {
-  if (!emergencyArmed) return;
-  emergencyArmed = 0;
-  const int savedErrno = errno;
-  WriteGivingBack();
-  if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  errno = savedErrno;
-}
-
-// SIGTSTP: the terminal is given back as at the end (the shell gets it in
-// its own modes, without mouse reporting or the program's keys), then the
-// process stops as the signal's default would have it.
-void OnStopSignal(int) {
-  const int savedErrno = errno;
-  if (emergencyArmed) {
-    WriteGivingBack();
-    if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-    gaveBackForStop = 1;
-  }
-  struct sigaction standard {};
-  sigemptyset(&standard.sa_mask);
-  standard.sa_handler = SIG_DFL;
-  struct sigaction ours {};
-  sigaction(SIGTSTP, &standard, &ours);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  // Held back while this handler runs: the stop comes with the unblock.
-  const sig_atomic_t continuedBefore = continued;
-  continued = 0;
-  raise(SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  // Continued: SIGCONT has taken the program's modes again. Where the kernel
-  // did not stop the process at all (it discards SIGTSTP in a process group
-  // without a shell to continue it), the terminal is taken again at once.
-  if (!continued && gaveBackForStop) {
-    if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
-    continued = 1;
-  }
-  if (continuedBefore) continued = 1;
-  sigprocmask(SIG_BLOCK, &stop, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-  errno = savedErrno;
-}
-
-// SIGCONT, after any stop (SIGTSTP, SIGSTOP, SIGTTIN, SIGTTOU): the
-// program's terminal modes again at once, so that keys neither echo nor
-// wait for a line; the next Present sends the rest and repaints.
-void OnContinueSignal(int) {
-  if (!emergencyArmed) return;
-  const int savedErrno = errno;
-  if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
-  continued = 1;
-  errno = savedErrno;
-}
-
-// SA_RESETHAND has put the default action back: the signal raised again
-// (or the fault met again on return) ends the process as it would have.
-void OnFaultSignal(int signalNumber) {
-  EmergencyRestore();
-  raise(signalNumber);
-}
-
-void OnTerminate() {
-  EmergencyRestore();
-  if (previousTerminate != nullptr) previousTerminate();
-  std::abort();
-}
-
-void AppendEmergency(std::string_view text) {
-  if (emergencyLength + text.size() >= sizeof emergencyText) return;
-  std::memcpy(emergencyText + emergencyLength, text.data(), text.size());
-  emergencyLength += text.size();
-}
-
-// Handlers for every signal whose default action ends the process. Handlers
-// (unlike ignored signals) go back to the default at an exec, so nothing of
-// this passes on to the next program. End signals held back over an exec
-// hand-off are delivered here, once the handlers are in place. The stop
-// and continue handlers go in before curses starts, so that curses leaves
-// SIGTSTP to them.
-void InstallSignalHandlers() {
-  PrepareEndRequestDescriptor();
-  const sigset_t ending = EndSignals();
-  struct sigaction action {};
-  action.sa_mask = ending;  // one end request at a time
-  // No SA_RESTART: a signal ends the poll() of a wait.
-  action.sa_flags = SA_SIGINFO;
-  action.sa_sigaction = OnEndSignal;
-  for (int number = 1; number < NSIG; ++number) {
-    if (sigismember(&ending, number) == 1) sigaction(number, &action, nullptr);
-  }
-  struct sigaction fault {};
-  sigemptyset(&fault.sa_mask);
-  fault.sa_flags = SA_RESETHAND;
-  fault.sa_handler = OnFaultSignal;
-  for (int number : FaultSignals) sigaction(number, &fault, nullptr);
-  struct sigaction stop {};
-  sigemptyset(&stop.sa_mask);
-  stop.sa_handler = OnStopSignal;
-  sigaction(SIGTSTP, &stop, nullptr);
-  struct sigaction resume {};
-  sigemptyset(&resume.sa_mask);
-  resume.sa_handler = OnContinueSignal;
-  sigaction(SIGCONT, &resume, nullptr);
-  sigprocmask(SIG_UNBLOCK, &ending, nullptr);
-}
 
 // A terminal that hung up, or whose input reads as ended, has nobody
 // typing at it any more: that asks the program to end, as SIGHUP does.
@@ -321,88 +117,9 @@ void SetUpLocale() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
-// xterm's mouse reporting: presses and releases of the buttons and the
-// wheel (1000), reported in the SGR form (1006) where the terminal has it
-// and in the X10 form elsewhere. No motion reporting (1002, 1003): the
-// terminal keeps Shift+drag for selecting text.
-constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1006h";
-constexpr std::string_view MouseOff = "\x1b[?1000l\x1b[?1006l";
-
 // Curses reads the keys from this pad: a pad is never refreshed by a
 // read, so curses itself never writes to the screen the writer keeps.
 WINDOW* inputPad = nullptr;
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a terminal that went away: nothing to be done
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-// Opens the terminal of standard output once more for the program's own
-// output, without blocking (see outputFd).
-void OpenTerminalOutput() {
-  if (outputFd != STDOUT_FILENO) return;
-  const char* name = ttyname(STDOUT_FILENO);
-  if (name == nullptr) return;
-  const int fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) outputFd = fd;
-}
-
-// Milliseconds left of the terminal's time to take what is written after
-// the end request (the time starts with the first write that waits).
-int EndGraceLeftMs() {
-  static double deadline = -1;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const double seconds = static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
-  if (deadline < 0) deadline = seconds + EndWriteGraceMs / 1000.0;
-  return std::max(0, static_cast<int>(std::ceil((deadline - seconds) * 1000)));
-}
-
-// Waits until the terminal takes output again: true then; false when it
-// went away, or when the end was requested and it did not take the output
-// in time (the output is dropped).
-bool WaitUntilWritable(int fd) {
-  for (;;) {
-    pollfd watched[2] = {{fd, POLLOUT, 0}, {EndRequestDescriptor(), POLLIN, 0}};
-    int timeout = -1;
-    nfds_t count = 2;
-    if (EndRequested()) {
-      timeout = EndGraceLeftMs();
-      if (timeout == 0) return false;
-      count = 1;
-    }
-    const int ready = poll(watched, count, timeout);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    if ((watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
-    if ((watched[0].revents & POLLOUT) != 0) return true;
-    // The end was requested meanwhile: from now on the wait is bounded.
-  }
-}
-
-// Writes text to the terminal. A terminal that does not read holds the
-// program here until it reads again, but never past an end request.
-void WriteToTerminal(std::string_view text) {
-  const int fd = outputFd;
-  // Standard output blocks: in pieces that a terminal that reads again
-  // takes at once.
-  const std::size_t piece = fd == STDOUT_FILENO ? 256 : text.size();
-  while (!text.empty()) {
-    if (fd == STDOUT_FILENO && EndRequested() && !WaitUntilWritable(fd)) return;
-    const ssize_t n = write(fd, text.data(), std::min(piece, text.size()));
-    if (n > 0) {
-      text.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR && !EndRequested()) continue;
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;  // the terminal went away
-    if (!WaitUntilWritable(fd)) return;
-  }
-}
 
 // The terminal type as a message can name it, control bytes escaped.
 std::string PrintableTerminalType() {
@@ -493,7 +210,7 @@ TerminalConsole::TerminalConsole() {
   // off SIGINT and SIGTERM (it installs its own only where none is set).
   InstallSignalHandlers();
   SetUpLocale();
-  savedModesValid = tcgetattr(STDIN_FILENO, &savedModes) == 0 ? 1 : 0;
+  KeepModesBefore();
   RefuseUnusableTerminal();
   set_escdelay(25);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
@@ -509,7 +226,7 @@ TerminalConsole::TerminalConsole() {
   nodelay(inputPad, TRUE);
   writer_ = TerminalWriter(WriterCapabilities());
   OpenTerminalOutput();
-  programModesValid = tcgetattr(STDIN_FILENO, &programModes) == 0 ? 1 : 0;
+  KeepProgramModes();
 
   const char* term = std::getenv("TERM");
   linuxConsole_ = term != nullptr && std::strncmp(term, "linux", 5) == 0;
@@ -558,18 +275,15 @@ TerminalConsole::TerminalConsole() {
   decoder_ = KeyDecoder(layout);
   decoder_.ReadShiftStateWith([] { return ReadConsoleShiftState(STDIN_FILENO); });
 
-  emergencyLength = 0;
-  if (mouseReports_) AppendEmergency(MouseOff);
-  AppendEmergency(TerminfoString("sgr0"));
+  ClearGivingBackText();
+  if (mouseReports_) AddGivingBackText(MouseOff);
+  AddGivingBackText(TerminfoString("sgr0"));
   // A clear too long for the text (blanks written one by one over a large
   // terminal) is left out; the modes always go in.
-  AppendEmergency(clearing);
-  AppendEmergency(modes);
-  AppendEmergency("\r\n");
-  // The handlers must find the text complete before they find it armed.
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  emergencyArmed = 1;
-  previousTerminate = std::set_terminate(OnTerminate);
+  AddGivingBackText(clearing);
+  AddGivingBackText(modes);
+  AddGivingBackText("\r\n");
+  ArmEmergencyRestore();
 
   CheckSize();
   // The answer comes when it comes: FetchInput takes it (a terminal that
@@ -599,12 +313,12 @@ void TerminalConsole::Restore() {
   // curses's (those wait for ever on a terminal that does not read).
   WriteToTerminal(leaveText_);
   shownShape_ = 0;
-  if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  emergencyArmed = 0;
+  PutModesBefore();
+  DisarmEmergencyRestore();
 }
 
 void TerminalConsole::TakeTerminalAgain(bool wasGivenBack) {
-  if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
+  PutProgramModes();
   if (wasGivenBack) {
     WriteToTerminal(enterText_);
     keyboardOn_ = false;
@@ -624,17 +338,12 @@ void TerminalConsole::SendKeyboardMode(bool on) {
   if (!keyboardAvailable_ || on == keyboardOn_) return;
   WriteToTerminal(on ? KeyboardPush : KeyboardPop);
   keyboardOn_ = on;
-  keyboardPushed = on ? 1 : 0;
+  NoteKeyboardPushed(on);
 }
 
 void TerminalConsole::Present() {
   if (!active_) return;
-  if (continued) {
-    continued = 0;
-    const bool wasGivenBack = gaveBackForStop != 0;
-    gaveBackForStop = 0;
-    TakeTerminalAgain(wasGivenBack);
-  }
+  if (const Continuation after = TakeContinuation(); after.continued) TakeTerminalAgain(after.gaveBack);
   const uint32_t dirty = screen_.TakeDirtyRows();
   if (tooSmall_) return;  // the model goes on; the screen is repainted when it fits again
   int rows = 0;
@@ -920,7 +629,7 @@ void TerminalConsole::StartProgram(std::string_view dosPath) {
   // signal held back meanwhile is served now.
   if (wasActive) {
     active_ = true;
-    emergencyArmed = 1;
+    ArmEmergencyRestore();
     // The terminal is taken back (program modes, the full screen, the
     // keypad); the writer then repaints it whole.
     TakeTerminalAgain(true);
