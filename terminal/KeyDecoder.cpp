@@ -472,54 +472,66 @@ void KeyDecoder::PushCharacter(char32_t character) {
     if (character >= 0x40 && character <= 0x7E) return;  // the end of the long sequence
   }
   if (sequence_ == X10MousePrefix) {
-    // The three bytes of an X10 report may take any value but the control
-    // codes (0 aside, the mark for a place beyond 223): one of those means
-    // the report was cut off, and it is a key of its own.
-    if (character != 0 && character < 0x20) {
-      sequence_.clear();
-      x10Bytes_.clear();
-      altPrefix_ = false;
-      PushCharacter(character);
-      return;
-    }
-    x10Bytes_ += character;
-    if (x10Bytes_.size() == 3) {
-      EmitSequenceKey(X10MouseKey(x10Bytes_[0], x10Bytes_[1], x10Bytes_[2]));
-      sequence_.clear();
-      x10Bytes_.clear();
-    }
+    PushX10MouseByte(character);
+  } else if (sequence_.empty()) {
+    PushFirstCharacter(character);
+  } else if (sequence_.size() == 1) {
+    PushAfterEscape(character);
+  } else {
+    PushSequenceCharacter(character);
+  }
+}
+
+void KeyDecoder::PushX10MouseByte(char32_t character) {
+  // The three bytes of an X10 report may take any value but the control
+  // codes (0 aside, the mark for a place beyond 223): one of those means
+  // the report was cut off, and it is a key of its own.
+  if (character != 0 && character < 0x20) {
+    sequence_.clear();
+    x10Bytes_.clear();
+    altPrefix_ = false;
+    PushCharacter(character);
     return;
   }
-  if (sequence_.empty()) {
-    if (character == Escape) {
-      sequence_.assign(1, '\x1b');
-    } else if (layout_.metaCharactersAreAlt && character >= 0xB0 && character <= 0xB9) {
-      // xterm's eight-bit meta characters: Alt+1 .. Alt+9 set the high bit
-      // of the digit, Alt+0 gives U+00B0.
-      Emit(FKey(character == 0xB0 ? 10 : static_cast<int>(character - 0xB0)));
-    } else {
-      Emit(KeyFromCharacter(character));
-    }
-    return;
+  x10Bytes_ += character;
+  if (x10Bytes_.size() == 3) {
+    EmitSequenceKey(X10MouseKey(x10Bytes_[0], x10Bytes_[1], x10Bytes_[2]));
+    sequence_.clear();
+    x10Bytes_.clear();
   }
-  if (sequence_.size() == 1) {
-    // What follows an ESC at once (no pause between) is never the Esc key:
-    // a terminal's Alt sends ESC before the key.
-    if (character == '[' || character == 'O') {
-      sequence_ += static_cast<char>(character);
-    } else if (character == Escape) {
-      // Alt with whatever the second ESC begins (Alt+Esc, Alt+F1 ...).
-      altPrefix_ = true;
-    } else {
-      // Alt with a printable character is that Alt key; with a control
-      // code (Enter, Backspace, Tab ...), DEL or a character beyond ASCII
-      // a chord of no key.
-      sequence_.clear();
-      altPrefix_ = false;
-      if (character >= 0x20 && character < 0x7F) Emit(AltKey(character));
-    }
-    return;
+}
+
+void KeyDecoder::PushFirstCharacter(char32_t character) {
+  if (character == Escape) {
+    sequence_.assign(1, '\x1b');
+  } else if (layout_.metaCharactersAreAlt && character >= 0xB0 && character <= 0xB9) {
+    // xterm's eight-bit meta characters: Alt+1 .. Alt+9 set the high bit
+    // of the digit, Alt+0 gives U+00B0.
+    Emit(FKey(character == 0xB0 ? 10 : static_cast<int>(character - 0xB0)));
+  } else {
+    Emit(KeyFromCharacter(character));
   }
+}
+
+void KeyDecoder::PushAfterEscape(char32_t character) {
+  // What follows an ESC at once (no pause between) is never the Esc key:
+  // a terminal's Alt sends ESC before the key.
+  if (character == '[' || character == 'O') {
+    sequence_ += static_cast<char>(character);
+  } else if (character == Escape) {
+    // Alt with whatever the second ESC begins (Alt+Esc, Alt+F1 ...).
+    altPrefix_ = true;
+  } else {
+    // Alt with a printable character is that Alt key; with a control
+    // code (Enter, Backspace, Tab ...), DEL or a character beyond ASCII
+    // a chord of no key.
+    sequence_.clear();
+    altPrefix_ = false;
+    if (character >= 0x20 && character < 0x7F) Emit(AltKey(character));
+  }
+}
+
+void KeyDecoder::PushSequenceCharacter(char32_t character) {
   if (character < 0x20 || character >= 0x7F) {
     // A control or non-ASCII character cannot continue a sequence: drop
     // the cut-off sequence and take the character as a key of its own.

@@ -143,6 +143,12 @@ class KeyDecoder {
   bool TakeKeyboardProtocolAnswer();
 
  private:
+  // PushCharacter in each state of the sequence collected so far: inside
+  // an X10 mouse report, nothing collected, a lone ESC, ESC [ or ESC O on.
+  void PushX10MouseByte(char32_t character);
+  void PushFirstCharacter(char32_t character);
+  void PushAfterEscape(char32_t character);
+  void PushSequenceCharacter(char32_t character);
   // Where the sequence collected so far stands.
   enum class Progress { Incomplete, Complete };
   Progress Examine() const;

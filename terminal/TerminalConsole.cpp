@@ -203,6 +203,40 @@ TerminalCapabilities WriterCapabilities() {
   return caps;
 }
 
+// Starts curses on the terminal in raw mode, without echo; it reads the
+// keys (from the input pad) and never writes the screen.
+void StartCurses() {
+  set_escdelay(25);
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + PrintableTerminalType() + "\".");
+  }
+  raw();
+  noecho();
+  nonl();
+  if (inputPad == nullptr) inputPad = newpad(1, 1);
+  if (inputPad == nullptr) throw std::runtime_error("QUILLPAD can not set up the terminal's input.");
+  keypad(inputPad, TRUE);
+  nodelay(inputPad, TRUE);
+}
+
+// What the terminal's keys send, beyond what terminfo says.
+KeyboardLayout LayoutOfKeyboard() {
+  // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
+  // Shift+F1..F10.
+  const bool shiftedFunctionKeysAreF11 = TerminfoString("kf13") == "\x1b[25~";
+  // xterm announces itself in XTERM_VERSION and mlterm in MLTERM; only
+  // there, and not in tmux or screen started from them, are U+00B0 ..
+  // U+00B9 their Alt+digit.
+  const char* metaTerminal = std::getenv("XTERM_VERSION") ? std::getenv("XTERM_VERSION") : std::getenv("MLTERM");
+  KeyboardLayout layout{shiftedFunctionKeysAreF11,
+                        XtermMetaDigits(metaTerminal, std::getenv("TMUX"), std::getenv("STY"))};
+  // On a Linux virtual console its own keymap says what the F keys send.
+  if (std::optional<ConsoleKeymap> keymap = ReadConsoleKeymap(STDIN_FILENO)) {
+    layout.consoleKeys = BuildConsoleKeyTable(*keymap);
+  }
+  return layout;
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole() {
@@ -212,22 +246,23 @@ TerminalConsole::TerminalConsole() {
   SetUpLocale();
   KeepModesBefore();
   RefuseUnusableTerminal();
-  set_escdelay(25);
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
-    throw std::runtime_error("QUILLPAD can not use the terminal type \"" + PrintableTerminalType() + "\".");
-  }
+  StartCurses();
   active_ = true;
-  raw();
-  noecho();
-  nonl();
-  if (inputPad == nullptr) inputPad = newpad(1, 1);
-  if (inputPad == nullptr) throw std::runtime_error("QUILLPAD can not set up the terminal's input.");
-  keypad(inputPad, TRUE);
-  nodelay(inputPad, TRUE);
   writer_ = TerminalWriter(WriterCapabilities());
   OpenTerminalOutput();
   KeepProgramModes();
+  ChooseSequences();
+  PrepareGivingBack();
+  WriteToTerminal(hideCursor_);
+  decoder_ = KeyDecoder(LayoutOfKeyboard());
+  decoder_.ReadShiftStateWith([] { return ReadConsoleShiftState(STDIN_FILENO); });
+  CheckSize();
+  // The answer comes when it comes: FetchInput takes it (a terminal that
+  // does not answer sees nothing more of the protocol).
+  if (keyboardQuery_) WriteToTerminal(KeyboardQuery);
+}
 
+void TerminalConsole::ChooseSequences() {
   const char* term = std::getenv("TERM");
   linuxConsole_ = term != nullptr && std::strncmp(term, "linux", 5) == 0;
   hideCursor_ = TerminfoString("civis");
@@ -245,6 +280,9 @@ TerminalConsole::TerminalConsole() {
   // Linux console.
   keyboardQuery_ = !linuxConsole_ && mouseReports_ && TerminfoString("cup").starts_with("\x1b[");
   enterText_ = TerminfoString("smcup") + TerminfoString("smkx");
+}
+
+void TerminalConsole::PrepareGivingBack() {
   std::string clearing;
   if (TerminfoString("smcup").empty()) {
     // No screen of its own to leave: the calculator's screen is cleared in
@@ -258,22 +296,6 @@ TerminalConsole::TerminalConsole() {
   std::string modes = showCursor_ + TerminfoString("rmkx") + TerminfoString("rmcup");
   if (cursorShapes_) modes += linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q";
   leaveText_ = clearing + modes;
-  WriteToTerminal(hideCursor_);
-  // Terminals whose F13 is ESC[25~ (Linux console, rxvt) send F11-F20 for
-  // Shift+F1..F10.
-  const bool shiftedFunctionKeysAreF11 = TerminfoString("kf13") == "\x1b[25~";
-  // xterm announces itself in XTERM_VERSION and mlterm in MLTERM; only
-  // there, and not in tmux or screen started from them, are U+00B0 ..
-  // U+00B9 their Alt+digit.
-  const char* metaTerminal = std::getenv("XTERM_VERSION") ? std::getenv("XTERM_VERSION") : std::getenv("MLTERM");
-  KeyboardLayout layout{shiftedFunctionKeysAreF11,
-                        XtermMetaDigits(metaTerminal, std::getenv("TMUX"), std::getenv("STY"))};
-  // On a Linux virtual console its own keymap says what the F keys send.
-  if (std::optional<ConsoleKeymap> keymap = ReadConsoleKeymap(STDIN_FILENO)) {
-    layout.consoleKeys = BuildConsoleKeyTable(*keymap);
-  }
-  decoder_ = KeyDecoder(layout);
-  decoder_.ReadShiftStateWith([] { return ReadConsoleShiftState(STDIN_FILENO); });
 
   ClearGivingBackText();
   if (mouseReports_) AddGivingBackText(MouseOff);
@@ -284,11 +306,6 @@ TerminalConsole::TerminalConsole() {
   AddGivingBackText(modes);
   AddGivingBackText("\r\n");
   ArmEmergencyRestore();
-
-  CheckSize();
-  // The answer comes when it comes: FetchInput takes it (a terminal that
-  // does not answer sees nothing more of the protocol).
-  if (keyboardQuery_) WriteToTerminal(KeyboardQuery);
 }
 
 TerminalConsole::~TerminalConsole() { Restore(); }

@@ -62,8 +62,14 @@ class TerminalConsole : public Console, public ProgramStarter {
   // untouched; after an end request the run ends instead (ProgramExit).
   void StartProgram(std::string_view dosPath) override;
 
-
  private:
+  // Chooses the sequences the terminal gets from its terminfo entry and
+  // its name: the cursor's, the bell, mouse reporting, cursor shapes, the
+  // keyboard protocol's query and the way into full-screen use.
+  void ChooseSequences();
+  // Works out the bytes that give the terminal back, for Restore and for
+  // the signal handlers, and arms the handlers with them.
+  void PrepareGivingBack();
   // Sends the changed cells and the cursor to the terminal.
   void Present();
   // Follows the terminal's size: the plain message when it is too small,

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/e2e/Pty.h"
+#include "tests/e2e/PtyFixture.h"
 #include "tests/e2e/TerminalFixture.h"
 
 namespace quillpad::e2e {
@@ -209,10 +210,7 @@ class KillSoak : public ::testing::Test {
   // --- the program --------------------------------------------------------
 
   bool Start() {
-    program = std::make_unique<PtyProgram>(
-        (calc / "QUILLPAD.EXE").string(), home.string(),
-        std::vector<std::string>{"HOME=" + home.string(), "TERM=xterm-256color", "LANG=C.UTF-8"},
-        std::vector<std::string>{"XDG_DATA_HOME"});
+    program = StartCalculatorOnPty(home, calc);
     if (!program->Started()) return Fail("forkpty failed");
     pids.insert(program->Pid());
     firstOfRun = sent + 1;

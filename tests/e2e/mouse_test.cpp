@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/Pty.h"
+#include "tests/e2e/PtyFixture.h"
 #include "tests/e2e/TerminalFixture.h"
 
 namespace quillpad::e2e {
@@ -243,28 +244,11 @@ TEST_F(Mouse, ReportingIsOnOnlyWhileTheScreenIsShown) {
 // On a terminal of its own, every way out writes the mouse-off sequence after
 // the last mouse-on: Esc, the hand-off to the help viewer and back, SIGTERM,
 // a fault (the emergency restore) and a start that cannot go on.
-class MouseOnPty : public ::testing::Test {
+class MouseOnPty : public CalculatorOnPty {
  protected:
-  void SetUp() override {
-    home = fs::temp_directory_path() / ("quillpad-mouse-" + std::to_string(getpid()));
-    fs::remove_all(home);
-    calc = InstallIntoDriveC(home);
-    std::ofstream(calc / "CALC.DAT", std::ios::binary);
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(home, error);
-  }
-  std::unique_ptr<PtyProgram> Start() {
-    auto program = std::make_unique<PtyProgram>(
-        (calc / "QUILLPAD.EXE").string(), home.string(),
-        std::vector<std::string>{"HOME=" + home.string(), "TERM=xterm-256color", "LANG=C.UTF-8"},
-        std::vector<std::string>{"XDG_DATA_HOME"});
-    return program;
-  }
-  bool MainScreen(PtyProgram& program, std::size_t from = 0) {
-    return program.WaitForOutput("<Esc> = Quit", from) && program.WaitForOutput("QUILLPAD  1.3", from);
-  }
+  MouseOnPty() : CalculatorOnPty("mouse") {}
+  std::unique_ptr<PtyProgram> Start() { return StartCalculatorOnPty(home, calc); }
+  static bool MainScreen(PtyProgram& program, std::size_t from = 0) { return MainScreenOnPty(program, from); }
   // Reporting was switched on before from and is off again after it.
   static ::testing::AssertionResult OnThenOff(const std::string& output, std::size_t from) {
     const std::size_t on = output.rfind(MouseOn);
@@ -275,9 +259,6 @@ class MouseOnPty : public ::testing::Test {
       return ::testing::AssertionFailure() << "no mouse-off after the last mouse-on";
     return ::testing::AssertionSuccess();
   }
-
-  fs::path home;
-  fs::path calc;
 };
 
 TEST_F(MouseOnPty, EscAndTheHandOffsSwitchReportingOff) {

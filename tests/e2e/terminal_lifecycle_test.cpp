@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/e2e/Pty.h"
+#include "tests/e2e/PtyFixture.h"
 #include "tests/e2e/TerminalFixture.h"
 
 namespace quillpad::e2e {
@@ -38,27 +39,13 @@ bool Contains(const std::string& text, const std::string& part, std::size_t from
 }
 
 // The calculator on a pseudo-terminal of its own, on an empty tape.
-class LifecycleOnPty : public ::testing::Test {
+class LifecycleOnPty : public CalculatorOnPty {
  protected:
-  void SetUp() override {
-    home = fs::temp_directory_path() / ("quillpad-lifecycle-" + std::to_string(getpid()));
-    fs::remove_all(home);
-    calc = InstallIntoDriveC(home);
-    std::ofstream(calc / "CALC.DAT", std::ios::binary);
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(home, error);
-  }
+  LifecycleOnPty() : CalculatorOnPty("lifecycle") {}
   std::unique_ptr<PtyProgram> Start(const std::string& term = "xterm-256color") {
-    return std::make_unique<PtyProgram>(
-        (calc / "QUILLPAD.EXE").string(), home.string(),
-        std::vector<std::string>{"HOME=" + home.string(), "TERM=" + term, "LANG=C.UTF-8"},
-        std::vector<std::string>{"XDG_DATA_HOME", "XTERM_VERSION"});
+    return StartCalculatorOnPty(home, calc, term, {"XTERM_VERSION"});
   }
-  static bool MainScreen(PtyProgram& program, std::size_t from = 0) {
-    return program.WaitForOutput("<Esc> = Quit", from) && program.WaitForOutput("QUILLPAD  1.3", from);
-  }
+  static bool MainScreen(PtyProgram& program, std::size_t from = 0) { return MainScreenOnPty(program, from); }
   // Starts the calculator on a terminal that answers the keyboard
   // protocol's query, and waits for the push that follows the answer.
   std::unique_ptr<PtyProgram> StartAnswering(std::size_t& pushAt) {
@@ -72,10 +59,6 @@ class LifecycleOnPty : public ::testing::Test {
   static bool ExitedWith(PtyProgram& program, int status) {
     return WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == status;
   }
-  std::string CalcDat() { return ReadFile(calc / "CALC.DAT"); }
-
-  fs::path home;
-  fs::path calc;
 };
 
 TEST_F(LifecycleOnPty, TheKeyboardProtocolIsPushedOnlyWhereTheTerminalAnswers) {
