@@ -79,9 +79,13 @@ KeyCode KeyOfConsoleEntry(const ConsoleKey& entry, const std::function<unsigned(
   return entry.key;
 }
 
-std::optional<ConsoleKeymap> ReadConsoleKeymap(int fd) {
+bool IsVirtualConsole(int fd) {
   char type = 0;
-  if (ioctl(fd, KDGKBTYPE, &type) != 0) return std::nullopt;
+  return ioctl(fd, KDGKBTYPE, &type) == 0;
+}
+
+std::optional<ConsoleKeymap> ReadConsoleKeymap(int fd) {
+  if (!IsVirtualConsole(fd)) return std::nullopt;
   ConsoleKeymap keymap;
   for (int n = 1; n <= 10; ++n) {
     for (int t = 0; t < ConsoleTableCount; ++t) {

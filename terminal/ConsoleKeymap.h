@@ -64,6 +64,10 @@ HeldModifiers ModifiersOfShiftState(unsigned state);
 // only where the entry leaves a modifier to it, and may be empty.
 KeyCode KeyOfConsoleEntry(const ConsoleKey& entry, const std::function<unsigned()>& shiftState);
 
+// True when fd is a virtual terminal of the Linux console (its keyboard
+// type can be read), not a terminal emulator, tmux or a serial line.
+bool IsVirtualConsole(int fd);
+
 // The keymap of the Linux virtual console on fd; nothing where fd is no
 // virtual console (a terminal emulator, tmux, a serial line).
 std::optional<ConsoleKeymap> ReadConsoleKeymap(int fd);

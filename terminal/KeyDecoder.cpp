@@ -305,8 +305,8 @@ KeyCode SgrMouseKey(std::string_view parameterText, char final) {
 
 }  // namespace
 
-bool XtermMetaDigits(const char* xtermVersion, const char* tmux, const char* sty) {
-  return xtermVersion != nullptr && tmux == nullptr && sty == nullptr;
+bool XtermMetaDigits(const char* metaTerminal, const char* tmux, const char* sty) {
+  return metaTerminal != nullptr && tmux == nullptr && sty == nullptr;
 }
 
 KeyCode KeyWithAlt(const KeyCode& key) {

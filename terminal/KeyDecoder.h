@@ -35,11 +35,12 @@ struct KeyboardLayout {
   ConsoleKeyTable consoleKeys = {};
 };
 
-// True where U+00B0 .. U+00B9 are xterm's Alt+digit: xterm set
-// XTERM_VERSION (given here, null when unset), and neither tmux (TMUX) nor
-// screen (STY) stands between, which inherit XTERM_VERSION from the xterm
-// they were started in but pass those characters on as typed.
-bool XtermMetaDigits(const char* xtermVersion, const char* tmux, const char* sty);
+// True where U+00B0 .. U+00B9 are the terminal's Alt+digit: xterm set
+// XTERM_VERSION or mlterm MLTERM (metaTerminal, null when neither is set),
+// and neither tmux (TMUX) nor screen (STY) stands between, which inherit
+// those variables from the terminal they were started in but pass the
+// characters on as typed.
+bool XtermMetaDigits(const char* metaTerminal, const char* tmux, const char* sty);
 
 // The key of one typed character (a Unicode character): printable ASCII
 // and control codes as they are, 127 and 8 as Backspace (8), line feed as

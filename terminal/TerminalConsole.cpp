@@ -6,15 +6,12 @@
 #include "terminal/TerminalConsole.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <term.h>
-#include <termios.h>
 #include <unistd.h>
 // term.h names terminfo's numbers as macros; these two are ordinary words here.
 #undef lines
@@ -149,10 +146,7 @@ void RefuseUnusableTerminal() {
 // Terminals of the xterm family that report the mouse as xterm does and
 // take DECSCUSR cursor shapes though their terminfo entries name neither:
 // kitty, foot and rxvt-unicode.
-bool KnownXtermLike() {
-  const char* term = std::getenv("TERM");
-  if (term == nullptr) return false;
-  const std::string_view name = term;
+bool KnownXtermLike(std::string_view name) {
   return name.starts_with("xterm-kitty") || name == "foot" || name.starts_with("foot-") ||
          name.starts_with("rxvt-unicode");
 }
@@ -160,13 +154,6 @@ bool KnownXtermLike() {
 // The 80 x 25 screen's cursor in the terminal's 0-based cells.
 int ClampRow(int row) { return std::clamp(row, 1, ScreenRows) - 1; }
 int ClampColumn(int column) { return std::clamp(column, 1, ScreenColumns) - 1; }
-
-// True when the output is a virtual terminal of the Linux console (its
-// keyboard type can be read), not a terminal emulator or a serial line.
-bool OnVirtualTerminal() {
-  char keyboardType = 0;
-  return ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboardType) == 0;
-}
 
 // The Unicode characters the Linux console's font has glyphs for, from the
 // font's Unicode map; none where the map can not be read.
@@ -188,15 +175,14 @@ std::vector<char32_t> ConsoleFontGlyphs() {
 // asks for (COLORTERM, QUILLPAD_COLORS, NO_COLOR); on the Linux console the
 // fallbacks of the glyphs its font lacks, and blinking drawn by the writer
 // where the console shows it as a bright background.
-TerminalCapabilities WriterCapabilities() {
+TerminalCapabilities WriterCapabilities(bool linuxConsole) {
   TerminalCapabilities caps = CapabilitiesOfTerminal();
   ColourSources sources = ColourSourcesOfTerminal();
   sources.ColorTerm = std::getenv("COLORTERM");
   sources.QuillpadColors = std::getenv("QUILLPAD_COLORS");
   sources.NoColor = std::getenv("NO_COLOR");
   caps.Colours = ChooseColours(sources);
-  const char* term = std::getenv("TERM");
-  if (term != nullptr && std::strncmp(term, "linux", 5) == 0 && OnVirtualTerminal()) {
+  if (linuxConsole && IsVirtualConsole(STDOUT_FILENO)) {
     caps.GlyphFallbacks = GlyphFallbacks(ConsoleFontGlyphs());
     caps.BlinkByRedraw = BlinkShownAsBright(ConsoleDrivers("/sys/class/vtconsole"));
   }
@@ -227,7 +213,8 @@ KeyboardLayout LayoutOfKeyboard() {
   // xterm announces itself in XTERM_VERSION and mlterm in MLTERM; only
   // there, and not in tmux or screen started from them, are U+00B0 ..
   // U+00B9 their Alt+digit.
-  const char* metaTerminal = std::getenv("XTERM_VERSION") ? std::getenv("XTERM_VERSION") : std::getenv("MLTERM");
+  const char* metaTerminal = std::getenv("XTERM_VERSION");
+  if (metaTerminal == nullptr) metaTerminal = std::getenv("MLTERM");
   KeyboardLayout layout{shiftedFunctionKeysAreF11,
                         XtermMetaDigits(metaTerminal, std::getenv("TMUX"), std::getenv("STY"))};
   // On a Linux virtual console its own keymap says what the F keys send.
@@ -248,10 +235,10 @@ TerminalConsole::TerminalConsole() {
   RefuseUnusableTerminal();
   StartCurses();
   active_ = true;
-  writer_ = TerminalWriter(WriterCapabilities());
+  ChooseSequences();
+  writer_ = TerminalWriter(WriterCapabilities(linuxConsole_));
   OpenTerminalOutput();
   KeepProgramModes();
-  ChooseSequences();
   PrepareGivingBack();
   WriteToTerminal(hideCursor_);
   decoder_ = KeyDecoder(LayoutOfKeyboard());
@@ -263,17 +250,20 @@ TerminalConsole::TerminalConsole() {
 }
 
 void TerminalConsole::ChooseSequences() {
-  const char* term = std::getenv("TERM");
-  linuxConsole_ = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  const char* type = std::getenv("TERM");
+  const std::string_view term = type != nullptr ? type : "";
+  linuxConsole_ = term.starts_with("linux");
+  ownScreen_ = !TerminfoString("smcup").empty();
+  cursorShapeFormat_ = TerminfoString("Ss");
   hideCursor_ = TerminfoString("civis");
   showCursor_ = TerminfoString("cnorm");
   bell_ = TerminfoString("bel");
   // Mouse reporting where terminfo has the mouse key or xterm's mouse
   // switch; the cursor shape where it has Ss (or on the Linux console, in
   // its own form); both on the xterm-like terminals known to have them.
-  const bool xtermLike = KnownXtermLike();
+  const bool xtermLike = KnownXtermLike(term);
   mouseReports_ = !TerminfoString("kmous").empty() || !TerminfoString("XM").empty() || xtermLike;
-  cursorShapes_ = linuxConsole_ || !TerminfoString("Ss").empty() || xtermLike;
+  cursorShapes_ = linuxConsole_ || !cursorShapeFormat_.empty() || xtermLike;
   // The keyboard protocol's query goes only where an unknown sequence
   // cannot show: a terminal that moves its cursor with ANSI CSI sequences
   // (cup starts with ESC [) and reports the mouse as xterm does; never the
@@ -284,7 +274,7 @@ void TerminalConsole::ChooseSequences() {
 
 void TerminalConsole::PrepareGivingBack() {
   std::string clearing;
-  if (TerminfoString("smcup").empty()) {
+  if (!ownScreen_) {
     // No screen of its own to leave: the calculator's screen is cleared in
     // white on black, then the terminal gets its plain attributes.
     int rows = 0;
@@ -294,7 +284,7 @@ void TerminalConsole::PrepareGivingBack() {
     clearing = clearer.Message({}, rows, columns) + clearer.PlainAttributes();
   }
   std::string modes = showCursor_ + TerminfoString("rmkx") + TerminfoString("rmcup");
-  if (cursorShapes_) modes += linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q";
+  if (cursorShapes_) modes += CursorShapeText(0);
   leaveText_ = clearing + modes;
 
   ClearGivingBackText();
@@ -315,7 +305,7 @@ void TerminalConsole::Restore() {
   SendMouseMode(false);
   SendKeyboardMode(false);
   std::string plain = writer_.PlainAttributes();
-  if (!TerminfoString("smcup").empty()) {
+  if (ownScreen_) {
     // The cursor to the bottom-left corner first, as curses leaves it, for
     // a terminal whose screen of its own is the same screen after all.
     int rows = 0;
@@ -403,16 +393,15 @@ void TerminalConsole::SendMouseMode(bool on) {
 
 void TerminalConsole::SendCursorShape(int shape) {
   shownShape_ = shape;
-  if (!cursorShapes_) return;
-  std::string text;
-  if (linuxConsole_) {
-    text = shape == 2 ? "\x1b[?6c" : shape == 4 ? "\x1b[?2c" : "\x1b[?0c";
-  } else if (const std::string ss = TerminfoString("Ss"); !ss.empty() && shape != 0) {
-    const char* filled = tiparm(ss.c_str(), shape);
-    if (filled != nullptr) text = filled;
+  if (cursorShapes_) WriteToTerminal(CursorShapeText(shape));
+}
+
+std::string TerminalConsole::CursorShapeText(int shape) const {
+  if (linuxConsole_) return shape == 2 ? "\x1b[?6c" : shape == 4 ? "\x1b[?2c" : "\x1b[?0c";
+  if (!cursorShapeFormat_.empty() && shape != 0) {
+    if (const char* filled = tiparm(cursorShapeFormat_.c_str(), shape); filled != nullptr) return filled;
   }
-  if (text.empty()) text = "\x1b[" + std::to_string(shape) + " q";
-  WriteToTerminal(text);
+  return "\x1b[" + std::to_string(shape) + " q";
 }
 
 void TerminalConsole::CheckSize() {

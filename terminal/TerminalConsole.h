@@ -85,6 +85,9 @@ class TerminalConsole : public Console, public ProgramStarter {
   // off (pop) where the terminal answered its query, at the same places as
   // the mouse reporting.
   void SendKeyboardMode(bool on);
+  // The sequence of a cursor shape (as SendCursorShape takes it) on this
+  // terminal.
+  std::string CursorShapeText(int shape) const;
   // Hides or shows the terminal's cursor.
   void ShowCursor(bool visible);
   // Takes the terminal again after another program or the shell had it
@@ -111,6 +114,10 @@ class TerminalConsole : public Console, public ProgramStarter {
   bool keyboardOn_ = false;
   // The terminal's strings for the cursor, the bell, taking the terminal
   // (full screen, keypad) and giving it back.
+  // The terminal has a screen of its own for full-screen use (smcup).
+  bool ownScreen_ = false;
+  // terminfo's cursor shape sequence (Ss), empty where it has none.
+  std::string cursorShapeFormat_;
   std::string hideCursor_;
   std::string showCursor_;
   std::string bell_;

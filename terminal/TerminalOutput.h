@@ -19,7 +19,7 @@ void OpenTerminalOutput();
 void WriteToTerminal(std::string_view text);
 
 // Writes text to the terminal from a signal handler (async-signal-safe):
-// what the terminal does not take within 100 ms is dropped.
+// the rest of a write the terminal takes nothing of for 100 ms is dropped.
 void WriteFromHandler(std::string_view text);
 
 // Writes all of text to fd, as far as fd takes it (a terminal that went

@@ -57,6 +57,19 @@ constexpr int NamedEndSignals[] = {
 // back at once and the signal goes on to end the process.
 constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
+}  // namespace
+
+// Both are async-signal-safe: the handlers put the modes back with them.
+void PutModesBefore() {
+  if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+}
+
+void PutProgramModes() {
+  if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
+}
+
+namespace {
+
 void OnEndSignal(int signalNumber, siginfo_t* info, void*) {
   // The kernel raises SIGPIPE for this process's own write to a closed pipe
   // or socket and SIGXFSZ for one past the file size limit, naming the
@@ -67,10 +80,12 @@ void OnEndSignal(int signalNumber, siginfo_t* info, void*) {
   if (!ownWrite) RequestEnd(signalNumber);
 }
 
-// The bytes that give the terminal back, with async-signal-safe calls only.
-void WriteGivingBack() {
+// Gives the terminal back, with async-signal-safe calls only: the bytes
+// that end full-screen use, then the modes from before the program.
+void GiveTerminalBack() {
   if (keyboardPushed) WriteFromHandler(KeyboardPop);
   if (emergencyLength > 0) WriteFromHandler({emergencyText, emergencyLength});
+  PutModesBefore();
 }
 
 // Puts the terminal back with async-signal-safe calls only.
@@ -78,8 +93,7 @@ void EmergencyRestore() {
   if (!emergencyArmed) return;
   emergencyArmed = 0;
   const int savedErrno = errno;
-  WriteGivingBack();
-  if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  GiveTerminalBack();
   errno = savedErrno;
 }
 
@@ -89,8 +103,7 @@ void EmergencyRestore() {
 void OnStopSignal(int) {
   const int savedErrno = errno;
   if (emergencyArmed) {
-    WriteGivingBack();
-    if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+    GiveTerminalBack();
     gaveBackForStop = 1;
   }
   struct sigaction standard {};
@@ -110,7 +123,7 @@ void OnStopSignal(int) {
   // did not stop the process at all (it discards SIGTSTP in a process group
   // without a shell to continue it), the terminal is taken again at once.
   if (!continued && gaveBackForStop) {
-    if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
+    PutProgramModes();
     continued = 1;
   }
   if (continuedBefore) continued = 1;
@@ -125,7 +138,7 @@ void OnStopSignal(int) {
 void OnContinueSignal(int) {
   if (!emergencyArmed) return;
   const int savedErrno = errno;
-  if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
+  PutProgramModes();
   continued = 1;
   errno = savedErrno;
 }
@@ -183,15 +196,7 @@ void InstallSignalHandlers() {
 
 void KeepModesBefore() { savedModesValid = tcgetattr(STDIN_FILENO, &savedModes) == 0 ? 1 : 0; }
 
-void PutModesBefore() {
-  if (savedModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-}
-
 void KeepProgramModes() { programModesValid = tcgetattr(STDIN_FILENO, &programModes) == 0 ? 1 : 0; }
-
-void PutProgramModes() {
-  if (programModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
-}
 
 void ClearGivingBackText() { emergencyLength = 0; }
 
@@ -213,9 +218,18 @@ void NoteKeyboardPushed(bool pushed) { keyboardPushed = pushed ? 1 : 0; }
 
 Continuation TakeContinuation() {
   if (!continued) return {};
+  // Both flags are read and cleared with the stop and continue held back,
+  // so that a stop in between can not lose its giving back.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  sigaddset(&stops, SIGCONT);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &stops, &before);
+  const Continuation result{continued != 0, gaveBackForStop != 0};
   continued = 0;
-  Continuation result{true, gaveBackForStop != 0};
   gaveBackForStop = 0;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   return result;
 }
 
