@@ -60,20 +60,14 @@ void RemoveRecoveryFile(CalcState& state) {
 }
 
 bool RecoverState(CalcState& state) {
-  Console& console = state.console;
-  CalcState recovered{console, state.platform};
-  recovered.ErrorHandler = state.ErrorHandler;
   Failure failure{0};
   // The process number in the header decides nothing: numbers start again
   // after a reboot, so the crashed run's number may well belong to a living
   // process now. The tape lock, taken before this, says that no other run
   // of this tape is alive: the file is from a run that is over, or from
   // this one across the hand-off to the help viewer and back.
-  if (!LoadStateFile(recovered, RecoveryPath(state), failure, HeaderWord, nullptr, Links::NeverFollow)) {
-    return false;
-  }
-  TakeStoredState(state, recovered);
-  return true;
+  // The state changes only once the whole file has been read.
+  return LoadStateFile(state, RecoveryPath(state), failure, HeaderWord, Links::NeverFollow);
 }
 
 }  // namespace quillpad

@@ -63,8 +63,22 @@ int16_t ReadStateFile(CalcState& state) {
   return count;
 }
 
+namespace {
+
+// Copies what a state file holds (delay, M, constants, tape) from one state
+// into another.
+void TakeStoredState(CalcState& to, const CalcState& from) {
+  to.ScreenSaverDelay = from.ScreenSaverDelay;
+  to.MemoryRegister = from.MemoryRegister;
+  to.ConstantRegisters = from.ConstantRegisters;
+  to.Tape.Lines = from.Tape.Lines;
+  to.Tape.LineCount = from.Tape.LineCount;
+}
+
+}  // namespace
+
 bool LoadStateFile(CalcState& state, const std::string& dosPath, Failure& failure, std::string_view header,
-                   std::string* headerRead, Links links) {
+                   Links links) {
   TextFiles& files = state.platform.files;
   CalcState loaded{state.console, state.platform};
   loaded.ErrorHandler = state.ErrorHandler;
@@ -72,7 +86,6 @@ bool LoadStateFile(CalcState& state, const std::string& dosPath, Failure& failur
     files.OpenForReading(dosPath, links);
     if (!header.empty()) {
       const std::string first = files.AtEndOfFile() ? std::string() : files.ReadRecord();
-      if (headerRead != nullptr) *headerRead = first;
       if (first.rfind(header, 0) != 0) {
         files.AbandonFile();
         failure = Failure{ErrorKind::AccessError, "not a file of this program"};
@@ -88,14 +101,6 @@ bool LoadStateFile(CalcState& state, const std::string& dosPath, Failure& failur
   }
   TakeStoredState(state, loaded);
   return true;
-}
-
-void TakeStoredState(CalcState& to, const CalcState& from) {
-  to.ScreenSaverDelay = from.ScreenSaverDelay;
-  to.MemoryRegister = from.MemoryRegister;
-  to.ConstantRegisters = from.ConstantRegisters;
-  to.Tape.Lines = from.Tape.Lines;
-  to.Tape.LineCount = from.Tape.LineCount;
 }
 
 std::vector<std::string> StateFileLines(const CalcState& state) {

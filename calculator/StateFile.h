@@ -20,13 +20,10 @@ int16_t ReadStateFile(CalcState& state);
 // Opens the file at dosPath, reads it whole and closes it; only then are
 // the delay, M, the constants and the tape taken into state, so a file that
 // fails part-way changes nothing. With a header, the first line must start
-// with it (the line goes to headerRead). False with the failure otherwise.
-// links says whether a symbolic link at dosPath is read through.
+// with it. False with the failure otherwise. links says whether a
+// symbolic link at dosPath is read through.
 bool LoadStateFile(CalcState& state, const std::string& dosPath, Failure& failure, std::string_view header = {},
-                   std::string* headerRead = nullptr, Links links = Links::Follow);
-// Copies what a state file holds (delay, M, constants, tape) from one state
-// into another.
-void TakeStoredState(CalcState& to, const CalcState& from);
+                   Links links = Links::Follow);
 // The lines of the state file for the state (without their line ends):
 // delay, M, the six constants, then the tape's lines in quotes.
 std::vector<std::string> StateFileLines(const CalcState& state);

@@ -14,8 +14,8 @@ namespace quillpad {
 // shows 0) or the calculation at once (the registers are left as they are).
 enum class AfterAnswer { Question, Calculation };
 
-// The command bar becomes the cancel bar, "<Esc> to cancel" in the dialogue's
-// colours.
+// The command bar becomes the cancel bar, "<Esc> to cancel" in the command
+// bar's colours.
 void StartDialogue(CalcState& state);
 // Adds the line label + " **" and redraws the tape window at its end.
 void AddLabelLine(CalcState& state, std::string_view label);

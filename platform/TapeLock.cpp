@@ -70,6 +70,9 @@ long KernelHolder(int fd) {
   return FlockHolderIn(text.str(), major(info.st_dev), minor(info.st_dev), info.st_ino);
 }
 
+// The lock at lockPath is this process's.
+TapeLock Taken(const std::string& lockPath) { return TapeLock{TapeLock::State::Taken, 0, {}, 0, lockPath}; }
+
 // Locks fd, or says who holds the lock.
 TapeLock LockDescriptor(int fd, const std::string& lockPath, bool writeHolder) {
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -91,7 +94,7 @@ TapeLock LockDescriptor(int fd, const std::string& lockPath, bool writeHolder) {
       (void)ignored;
     }
   }
-  return TapeLock{TapeLock::State::Taken, 0, {}, 0, lockPath};  // fd stays open for the rest of the process
+  return Taken(lockPath);  // fd stays open for the rest of the process
 }
 
 TapeLock Refused(const std::string& lockPath, const char* reason) {
@@ -136,11 +139,9 @@ TapeLock LockTapeFolder(const std::string& linuxFolder) {
   const bool present = lstat(lockPath.c_str(), &info) == 0;
   if (present) {
     if (const char* why = NotALockFile(info)) return Refused(lockPath, why);
-    if (InheritedLock(info) >= 0) return TapeLock{TapeLock::State::Taken, 0, {}, 0, lockPath};
+    if (InheritedLock(info) >= 0) return Taken(lockPath);
   }
-  if (stat(folder.c_str(), &info) == 0 && InheritedLock(info) >= 0) {
-    return TapeLock{TapeLock::State::Taken, 0, {}, 0, lockPath};
-  }
+  if (stat(folder.c_str(), &info) == 0 && InheritedLock(info) >= 0) return Taken(lockPath);
 
   // No O_CLOEXEC: the descriptor, and with it the lock, goes with the
   // hand-off. O_NOFOLLOW: a link put there meanwhile is not followed;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Version.h"
 #include "tests/e2e/Command.h"
 
 namespace quillpad::e2e {
