@@ -64,6 +64,14 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
+// The test run's mark as an environment entry ("QUILLPAD_TEST_RUN=..."),
+// for a program started with an environment of its own: test.sh looks for
+// what outlives its test by it. Empty when the run has no mark.
+inline std::string TestRunMark() {
+  const char* run = std::getenv("QUILLPAD_TEST_RUN");
+  return run != nullptr ? std::string("QUILLPAD_TEST_RUN=") + run : std::string();
+}
+
 // The env options that leave out the user's print settings: the queue and
 // the server a program prints to are then those a test gives it.
 inline constexpr const char* kWithoutPrintSettings = "-u PRINTER -u LPDEST -u CUPS_SERVER";

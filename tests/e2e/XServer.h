@@ -106,10 +106,12 @@ class XServer {
   const std::string& Display() const { return display_; }
 
   // Starts argv on the server with environment (NAME=VALUE entries; the
-  // display is added) in a process group of its own; returns its id.
+  // display, the path and the test run's mark are added) in a process
+  // group of its own; returns its id.
   pid_t Start(const std::vector<std::string>& argv, std::vector<std::string> environment) {
     environment.push_back("DISPLAY=" + display_);
     environment.push_back("PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    if (const std::string mark = TestRunMark(); !mark.empty()) environment.push_back(mark);
     const pid_t pid = Spawn(argv, environment, -1);
     if (pid > 0) programs_.push_back(pid);
     return pid;

@@ -141,9 +141,7 @@ class DirectRun {
     int errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return;
     const std::string homeVar = "HOME=" + home.string();
-    // The test run's mark (test.sh looks for what outlives its test by it).
-    const char* run = std::getenv("QUILLPAD_TEST_RUN");
-    const std::string runVar = std::string("QUILLPAD_TEST_RUN=") + (run != nullptr ? run : "");
+    const std::string mark = TestRunMark();
     pid_ = fork();
     if (pid_ == 0) {
       setsid();
@@ -154,7 +152,7 @@ class DirectRun {
       for (int fd = 3; fd < 1024; ++fd) close(fd);
       if (chdir(home.c_str()) != 0) _exit(126);
       const char* env[] = {homeVar.c_str(), "TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                           runVar.c_str(), nullptr};
+                           mark.empty() ? nullptr : mark.c_str(), nullptr};
       char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
       execve(program.c_str(), arguments, const_cast<char* const*>(env));
       _exit(127);
