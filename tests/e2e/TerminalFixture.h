@@ -91,10 +91,7 @@ class Terminal : public ::testing::Test {
   void TearDown() override {
     tmux.reset();  // the program gets SIGHUP and may still be saving CALC.DAT
     std::error_code error;
-    for (int i = 0; i < 250 && !home.empty() && fs::exists(home); ++i) {
-      fs::remove_all(home, error);
-      if (error) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!home.empty()) WaitUntil([&] { return fs::remove_all(home, error), !fs::exists(home); });
   }
   void WriteCalcDat(const std::string& contents) { std::ofstream(calc / "CALC.DAT", std::ios::binary) << contents; }
   std::string CalcDat() { return ReadFile(calc / "CALC.DAT"); }

@@ -51,6 +51,19 @@ inline std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
+// Waits until condition holds, looking again every `every`; false when it
+// still does not after timeout.
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000),
+                      std::chrono::milliseconds every = std::chrono::milliseconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(every);
+  }
+}
+
 // Lines of text, each without its line end.
 inline std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -105,10 +118,7 @@ inline bool GroupAlive(int group) {
 // Gives process group `group` a while to end by itself (a program saves
 // after its hang-up), then kills what is left of it.
 inline void EndProcessGroup(int group, std::chrono::milliseconds grace = std::chrono::milliseconds(10000)) {
-  const auto until = std::chrono::steady_clock::now() + grace;
-  while (GroupAlive(group) && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  WaitUntil([&] { return !GroupAlive(group); }, grace);
   kill(-group, SIGKILL);
 }
 
@@ -179,23 +189,13 @@ class Tmux {
   // Waits until condition holds on the screen text, at most timeout.
   bool WaitFor(const std::function<bool(const std::string&)>& condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-    auto until = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      if (condition(Text())) return true;
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return WaitUntil([&] { return condition(Text()); }, timeout);
   }
   bool WaitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
     return WaitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
   }
   bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-    auto until = std::chrono::steady_clock::now() + timeout;
-    while (!PaneDead()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return WaitUntil([this] { return PaneDead(); }, timeout);
   }
 
  private:

@@ -17,7 +17,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,16 +28,6 @@ namespace quillpad::e2e {
 namespace {
 
 using std::chrono::milliseconds;
-
-// Waits until condition holds, at most timeout.
-bool Eventually(const std::function<bool()>& condition, milliseconds timeout = milliseconds(5000)) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return true;
-}
 
 class Ending : public Terminal {
  protected:
@@ -179,7 +168,7 @@ class DirectRun {
 
   // Waits until the terminal has shown text, at most timeout.
   bool WaitForScreen(const std::string& text, milliseconds timeout = milliseconds(5000)) {
-    return Eventually([&] { return Pump(), screen.find(text) != std::string::npos; }, timeout);
+    return WaitUntil([&] { return Pump(), screen.find(text) != std::string::npos; }, timeout);
   }
   void Type(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
   // The terminal goes away: its other side is closed.
@@ -190,7 +179,7 @@ class DirectRun {
   // Waits until the program has ended, at most timeout; then status is its
   // exit status (128 + N after signal N).
   bool WaitForEnd(milliseconds timeout = milliseconds(5000)) {
-    return Eventually(
+    return WaitUntil(
         [&] {
           Pump();
           int raw = 0;
@@ -350,7 +339,7 @@ TEST_F(Ending, APrintServerThatNeverAnswersGivesThePrinterDialogAndLetsASignalEn
   ASSERT_EQ(server.Requests(), 1);
   // Enter tries again; a signal while that attempt hangs ends the run at once.
   tmux->Send({"Enter"});
-  ASSERT_TRUE(Eventually([&] { return server.Requests() == 2; })) << tmux->Text();
+  ASSERT_TRUE(WaitUntil([&] { return server.Requests() == 2; })) << tmux->Text();
   ASSERT_NO_FATAL_FAILURE(SendToProgram(SIGTERM));
   ASSERT_TRUE(tmux->WaitForExit(milliseconds(2000))) << tmux->Text();
   EXPECT_EQ(ExitStatus(), 128 + SIGTERM);

@@ -33,11 +33,7 @@ class LockAndRecovery : public Terminal {
   }
   // Waits until the recovery file holds text.
   bool RecoveryFileHolds(const std::string& text) {
-    for (int i = 0; i < 250; ++i) {
-      if (ReadFile(calc / "CALC.RCV").find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return WaitUntil([&] { return ReadFile(calc / "CALC.RCV").find(text) != std::string::npos; });
   }
 };
 
