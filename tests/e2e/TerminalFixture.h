@@ -105,6 +105,8 @@ class Terminal : public ::testing::Test {
                 "-u XDG_DATA_HOME -u COLORTERM -u QUILLPAD_COLORS -u NO_COLOR HOME=" + home.string() +
                     " TERM=" + term + " LANG=C.UTF-8");
   }
+  // True once the program has ended, at most 8 s on (it may be saving).
+  bool Ends() { return tmux->WaitForExit(std::chrono::milliseconds(8000)); }
   // The exit status the shell around the program reported; -1 while it runs.
   int ExitStatus() {
     const std::string text = tmux->Text();

@@ -177,6 +177,8 @@ class Tmux {
     while (lines.size() < 25) lines.emplace_back();
     return lines;
   }
+  // The screen as text with the rows that a long line wrapped onto joined.
+  std::string JoinedText() { return Shell(Base() + " capture-pane -p -J -t t"); }
   // The screen with colours: rows of cells parsed from capture-pane -e.
   std::vector<std::vector<TermCell>> Cells();
   // True once the program has ended (the shell around it said so).

@@ -33,7 +33,6 @@ class Safekeeping : public Terminal {
     if (!prefix.empty()) GiveHomeToNobody();
     return prefix;
   }
-  bool Ends() { return tmux->WaitForExit(std::chrono::milliseconds(8000)); }
   // True when the pane shows text, also where the terminal wrapped it.
   bool Says(const std::string& text) {
     return tmux->WaitFor([&](const std::string& screen) {
