@@ -37,14 +37,11 @@ bool Contains(const std::string& text, const std::string& part, std::size_t from
   return text.find(part, from) != std::string::npos;
 }
 
-// The calculator on a pseudo-terminal of its own, on an empty tape.
+// The calculator on a pseudo-terminal of its own, on an empty tape, without
+// XTERM_VERSION.
 class LifecycleOnPty : public CalculatorOnPty {
  protected:
-  LifecycleOnPty() : CalculatorOnPty("lifecycle") {}
-  std::unique_ptr<PtyProgram> Start(const std::string& term = "xterm-256color") {
-    return StartCalculatorOnPty(home, calc, term, {"XTERM_VERSION"});
-  }
-  static bool MainScreen(PtyProgram& program, std::size_t from = 0) { return MainScreenOnPty(program, from); }
+  LifecycleOnPty() : CalculatorOnPty("lifecycle", {"XTERM_VERSION"}) {}
   // Starts the calculator on a terminal that answers the keyboard
   // protocol's query, and waits for the push that follows the answer.
   std::unique_ptr<PtyProgram> StartAnswering(std::size_t& pushAt) {
