@@ -439,7 +439,7 @@ finish() {
 }
 
 # record NAME CONSOLE KEYMAP FONT: what the console of this boot reported.
-# The keys in the form of tests/keymaps/ (comment lines, then entry and
+# The keys in the form of tests/console/*.keys (comment lines, then entry and
 # string lines); the font in the form of tests/fonts/ (one header line, then
 # one code point a line).
 record() {

@@ -2,7 +2,7 @@
 // inside the guest that scripts/linux_console.sh boots: the F1-F10 entries
 // of the keymap's plain, shift and ctrl tables with their strings, or the
 // code points the loaded font has glyphs for. Plain text on standard output,
-// in the forms of tests/keymaps/ and tests/fonts/.
+// in the forms of tests/console/*.keys and tests/fonts/.
 //
 //   linux_console_record keys|font [TTY]     (TTY: /dev/tty1 when not given)
 #include <fcntl.h>

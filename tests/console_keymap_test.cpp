@@ -1,7 +1,9 @@
-// The Linux console's F keys: from the keymaps recorded under
-// tests/keymaps (the kernel's own and Debian's), every F1-F10 plain, with
-// Shift and with Ctrl that sends anything must reach its PC key, read raw or
-// recognised by curses from TERM=linux's terminfo, with the shift state
+// The Linux console's F keys: from the keymaps a real console reported
+// (tests/console/, recorded by scripts/linux_console.sh on Debian's kernel
+// in qemu: the kernel's own, Debian's, and Debian's with strings for the
+// keys it leaves silent), every F1-F10 plain, with Shift and with Ctrl that
+// sends anything must reach its PC key, in the console's key table, read raw
+// or recognised by curses from TERM=linux's terminfo, with the shift state
 // deciding where Ctrl sends the plain key's string.
 #include <curses.h>
 #include <fcntl.h>
@@ -26,7 +28,7 @@ namespace {
 // Reads a recorded keymap: "entry Fn PLAIN SHIFT CTRL" and
 // "string N TEXT" lines (\e for ESC), '#' comments.
 ConsoleKeymap ReadKeymapFile(const std::string& name) {
-  std::ifstream in(std::string(QUILLPAD_SOURCE_DIR) + "/tests/keymaps/" + name);
+  std::ifstream in(std::string(QUILLPAD_SOURCE_DIR) + "/tests/console/" + name);
   EXPECT_TRUE(in) << name;
   return ReadRecordedKeymap(in);
 }
@@ -83,11 +85,14 @@ TEST(ConsoleKeymap, EveryFunctionKeyThatSendsAnythingReachesItsPcKey) {
       {"debian-us.keys",
        {"Ctrl+F1", "Ctrl+F2", "Ctrl+F3", "Ctrl+F4", "Ctrl+F5", "Ctrl+F6", "Ctrl+F7", "Ctrl+F8", "Shift+F9",
         "Ctrl+F9", "Shift+F10", "Ctrl+F10"}},
+      // Debian's keymap with the strings the README gives for those keys.
+      {"debian-us-strings.keys", {}},
   };
   for (const RecordedKeymap& recorded : keymaps) {
     SCOPED_TRACE(recorded.file);
     const ConsoleKeymap keymap = ReadKeymapFile(recorded.file);
-    KeyboardLayout layout{LinuxTerminfoString(13) == "\x1b[25~", false, BuildConsoleKeyTable(keymap)};
+    const ConsoleKeyTable table = BuildConsoleKeyTable(keymap);
+    KeyboardLayout layout{LinuxTerminfoString(13) == "\x1b[25~", false, table};
     std::vector<std::string> silent;
     int recognisedByCurses = 0;
     for (int n = 1; n <= 10; ++n) {
@@ -101,6 +106,11 @@ TEST(ConsoleKeymap, EveryFunctionKeyThatSendsAnythingReachesItsPcKey) {
         }
         const std::vector<KeyCode> wanted = {PcKey(n, Tables[t])};
         unsigned state = HeldState[t];
+        // The console's key table has the string, and the held state makes
+        // it the key.
+        const ConsoleKey* key = table.Find(sent);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(KeyOfConsoleEntry(*key, [&] { return state; }), wanted.front());
         // Read raw, byte by byte, as where terminfo does not know the string.
         KeyDecoder byteByByte(layout);
         byteByByte.ReadShiftStateWith([&] { return state; });

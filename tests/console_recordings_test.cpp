@@ -1,20 +1,15 @@
 // What real Linux consoles reported (tests/console/, recorded by
-// scripts/linux_console.sh on Debian's kernel in qemu): every F key that
-// sends anything there reaches its PC key, and the glyph fallbacks chosen
-// for the fonts the kernel had loaded.
+// scripts/linux_console.sh on Debian's kernel in qemu): the glyph fallbacks
+// chosen for the fonts the kernel had loaded (console_keymap_test reads the
+// keymaps).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/GlyphFallbacks.h"
-#include "terminal/ConsoleKeymap.h"
-#include "tests/support/RecordedKeymap.h"
-#include "terminal/KeyCode.h"
 
 namespace quillpad {
 namespace {
@@ -23,12 +18,6 @@ std::ifstream Recording(const std::string& name) {
   std::ifstream in(std::string(QUILLPAD_SOURCE_DIR) + "/tests/console/" + name);
   EXPECT_TRUE(in) << name;
   return in;
-}
-
-// "entry Fn PLAIN SHIFT CTRL" and "string N TEXT" lines (\e for ESC).
-ConsoleKeymap RecordedKeymap(const std::string& name) {
-  std::ifstream in = Recording(name);
-  return ReadRecordedKeymap(in);
 }
 
 // A header line, then one hexadecimal code point a line.
@@ -40,51 +29,6 @@ std::vector<char32_t> RecordedFont(const std::string& name) {
   EXPECT_EQ(line.rfind("# GIO_UNIMAP of ", 0), 0u) << name;
   while (std::getline(in, line)) points.push_back(static_cast<char32_t>(std::stoul(line, nullptr, 16)));
   return points;
-}
-
-struct KeymapCase {
-  const char* file;
-  std::vector<std::string> silent;  // the keys that send nothing at all
-};
-
-// Each key pressed with the console's shift state as it is while its
-// modifier is held (Shift 1, Ctrl 4).
-TEST(ConsoleRecordings, EveryFunctionKeyThatSendsAnythingReachesItsPcKey) {
-  const std::vector<KeymapCase> cases = {
-      {"linux-default.keys", {}},
-      {"debian-us.keys",
-       {"Shift+F9", "Shift+F10", "Ctrl+F1", "Ctrl+F2", "Ctrl+F3", "Ctrl+F4", "Ctrl+F5", "Ctrl+F6", "Ctrl+F7",
-        "Ctrl+F8", "Ctrl+F9", "Ctrl+F10"}},
-      // Debian's keymap with the strings the README gives for those keys.
-      {"debian-us-strings.keys", {}},
-  };
-  const char* const prefixes[] = {"", "Shift+", "Ctrl+"};
-  const unsigned heldState[] = {0, 1, 4};
-  for (const KeymapCase& c : cases) {
-    SCOPED_TRACE(c.file);
-    const ConsoleKeymap keymap = RecordedKeymap(c.file);
-    const ConsoleKeyTable table = BuildConsoleKeyTable(keymap);
-    std::vector<std::string> silent;
-    for (int t = 0; t < ConsoleTableCount; ++t) {
-      for (int n = 1; n <= 10; ++n) {
-        const std::string name = prefixes[t] + ("F" + std::to_string(n));
-        const unsigned short entry = keymap.entries[n - 1][t];
-        const auto text = keymap.functionStrings.find(entry & 0xFF);
-        if (entry >> 8 != 1 || text == keymap.functionStrings.end()) {
-          silent.push_back(name);
-          continue;
-        }
-        const ConsoleKey* key = table.Find(text->second);
-        ASSERT_NE(key, nullptr) << name;
-        const KeyCode wanted = t == 0 ? FKey(n) : t == 1 ? ShiftFKey(n) : CtrlFKey(n);
-        EXPECT_EQ(KeyOfConsoleEntry(*key, [&] { return heldState[t]; }), wanted) << name;
-      }
-    }
-    std::vector<std::string> sortedSilent(silent), sortedWanted(c.silent);
-    std::sort(sortedSilent.begin(), sortedSilent.end());
-    std::sort(sortedWanted.begin(), sortedWanted.end());
-    EXPECT_EQ(sortedSilent, sortedWanted);
-  }
 }
 
 struct FontCase {

@@ -314,32 +314,37 @@ TEST(KeyDecoder, EveryCharacterAfterEscIsAnAltChord) {
 // key of their own (ESC and DEL is ESC and KEY_BACKSPACE in tmux): that key
 // with Alt, never Esc and the key.
 TEST(KeyDecoder, RecognisedKeysRightAfterEscAreAltChords) {
-  const std::vector<std::pair<const char*, std::function<void(KeyDecoder&)>>> pushes = {
-      {"named key", [](KeyDecoder& d) { d.PushNamedKey(NamedKey::Up); }},
-      {"Backspace", [](KeyDecoder& d) { d.PushNamedKey(NamedKey::Backspace); }},
-      {"Enter", [](KeyDecoder& d) { d.PushNamedKey(NamedKey::Enter); }},
-      {"function key", [](KeyDecoder& d) { d.PushFunctionKey(2); }},
-      {"Shift+F3", [](KeyDecoder& d) { d.PushFunctionKey(15); }},
-      {"bound string", [](KeyDecoder& d) { d.PushBoundString("\x1b[1;5B"); }},
-      {"curses code", [](KeyDecoder& d) { PushCursesKey(d, KEY_UP, [](int) { return std::string(); }); }},
+  struct Row {
+    const char* name;
+    std::function<void(KeyDecoder&)> push;
+    std::vector<KeyCode> expected;
+  };
+  const Row rows[] = {
+      {"named key", [](KeyDecoder& d) { d.PushNamedKey(NamedKey::Up); }, {Ext(152)}},
+      {"Backspace", [](KeyDecoder& d) { d.PushNamedKey(NamedKey::Backspace); }, {}},
+      {"Enter", [](KeyDecoder& d) { d.PushNamedKey(NamedKey::Enter); }, {}},
+      {"function key", [](KeyDecoder& d) { d.PushFunctionKey(2); }, {Ext(105)}},
+      {"Shift+F3", [](KeyDecoder& d) { d.PushFunctionKey(15); }, {Ext(106)}},
+      {"bound string", [](KeyDecoder& d) { d.PushBoundString("\x1b[1;5B"); }, {Ext(160)}},
+      {"curses code", [](KeyDecoder& d) { PushCursesKey(d, KEY_UP, [](int) { return std::string(); }); },
+       {Ext(152)}},
       {"curses Backspace",
-       [](KeyDecoder& d) { PushCursesKey(d, KEY_BACKSPACE, [](int) { return std::string(); }); }},
-      {"unknown code", [](KeyDecoder& d) { PushCursesKey(d, KEY_MOUSE, [](int) { return std::string(); }); }},
+       [](KeyDecoder& d) { PushCursesKey(d, KEY_BACKSPACE, [](int) { return std::string(); }); },
+       {}},
+      {"unknown code", [](KeyDecoder& d) { PushCursesKey(d, KEY_MOUSE, [](int) { return std::string(); }); },
+       {}},
   };
-  const std::vector<std::vector<KeyCode>> expected = {
-      {Ext(152)}, {}, {}, {Ext(105)}, {Ext(106)}, {Ext(160)}, {Ext(152)}, {}, {},
-  };
-  for (std::size_t i = 0; i < pushes.size(); ++i) {
+  for (const Row& row : rows) {
     KeyDecoder decoder;
     decoder.PushCharacter(27);
     EXPECT_FALSE(decoder.HasKey());
     EXPECT_TRUE(decoder.Pending());
     EXPECT_FALSE(decoder.InsideSequence());
-    pushes[i].second(decoder);
-    EXPECT_FALSE(decoder.Pending()) << pushes[i].first;
+    row.push(decoder);
+    EXPECT_FALSE(decoder.Pending()) << row.name;
     std::vector<KeyCode> keys;
     while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
-    EXPECT_EQ(keys, expected[i]) << pushes[i].first;
+    EXPECT_EQ(keys, row.expected) << row.name;
   }
   // After the pause the ESC was the Esc key, and the key is itself.
   KeyDecoder decoder;

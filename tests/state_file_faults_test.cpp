@@ -366,10 +366,7 @@ class StateFileFaultsTest : public ::testing::Test {
     SCOPED_TRACE("the calls of the save:\n" + Trace());
     const long end = static_cast<long>(disk.calls.size());
     if (way == Way::Temporary) {
-      long rename = -1;
-      for (long i = 0; i < end; ++i) {
-        if (disk.calls[i].step == Step::Rename && disk.calls[i].name == "CALC.DAT") rename = i;
-      }
+      const long rename = LastCall(end, Step::Rename, "CALC.DAT");
       ASSERT_GE(rename, 0) << "no rename onto CALC.DAT";
       const std::string temporary = disk.calls[rename].from;
       const long written = LastCall(rename, Step::Write, temporary);

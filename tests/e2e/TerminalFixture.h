@@ -91,10 +91,7 @@ class Terminal : public ::testing::Test {
   void TearDown() override {
     tmux.reset();  // the program gets SIGHUP and may still be saving CALC.DAT
     std::error_code error;
-    for (int i = 0; i < 250 && !home.empty() && fs::exists(home); ++i) {
-      fs::remove_all(home, error);
-      if (error) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!home.empty()) WaitUntil([&] { return fs::remove_all(home, error), !fs::exists(home); });
   }
   void WriteCalcDat(const std::string& contents) { std::ofstream(calc / "CALC.DAT", std::ios::binary) << contents; }
   std::string CalcDat() { return ReadFile(calc / "CALC.DAT"); }
@@ -108,6 +105,8 @@ class Terminal : public ::testing::Test {
                 "-u XDG_DATA_HOME -u COLORTERM -u QUILLPAD_COLORS -u NO_COLOR HOME=" + home.string() +
                     " TERM=" + term + " LANG=C.UTF-8");
   }
+  // True once the program has ended, at most 8 s on (it may be saving).
+  bool Ends() { return tmux->WaitForExit(std::chrono::milliseconds(8000)); }
   // The exit status the shell around the program reported; -1 while it runs.
   int ExitStatus() {
     const std::string text = tmux->Text();

@@ -51,6 +51,19 @@ inline std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
+// Waits until condition holds, looking again every `every`; false when it
+// still does not after timeout.
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000),
+                      std::chrono::milliseconds every = std::chrono::milliseconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(every);
+  }
+}
+
 // Lines of text, each without its line end.
 inline std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -62,6 +75,14 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+// The test run's mark as an environment entry ("QUILLPAD_TEST_RUN=..."),
+// for a program started with an environment of its own: test.sh looks for
+// what outlives its test by it. Empty when the run has no mark.
+inline std::string TestRunMark() {
+  const char* run = std::getenv("QUILLPAD_TEST_RUN");
+  return run != nullptr ? std::string("QUILLPAD_TEST_RUN=") + run : std::string();
 }
 
 // The env options that leave out the user's print settings: the queue and
@@ -97,10 +118,7 @@ inline bool GroupAlive(int group) {
 // Gives process group `group` a while to end by itself (a program saves
 // after its hang-up), then kills what is left of it.
 inline void EndProcessGroup(int group, std::chrono::milliseconds grace = std::chrono::milliseconds(10000)) {
-  const auto until = std::chrono::steady_clock::now() + grace;
-  while (GroupAlive(group) && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  WaitUntil([&] { return !GroupAlive(group); }, grace);
   kill(-group, SIGKILL);
 }
 
@@ -159,6 +177,8 @@ class Tmux {
     while (lines.size() < 25) lines.emplace_back();
     return lines;
   }
+  // The screen as text with the rows that a long line wrapped onto joined.
+  std::string JoinedText() { return Shell(Base() + " capture-pane -p -J -t t"); }
   // The screen with colours: rows of cells parsed from capture-pane -e.
   std::vector<std::vector<TermCell>> Cells();
   // True once the program has ended (the shell around it said so).
@@ -171,23 +191,13 @@ class Tmux {
   // Waits until condition holds on the screen text, at most timeout.
   bool WaitFor(const std::function<bool(const std::string&)>& condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-    auto until = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      if (condition(Text())) return true;
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return WaitUntil([&] { return condition(Text()); }, timeout);
   }
   bool WaitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
     return WaitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
   }
   bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-    auto until = std::chrono::steady_clock::now() + timeout;
-    while (!PaneDead()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return WaitUntil([this] { return PaneDead(); }, timeout);
   }
 
  private:

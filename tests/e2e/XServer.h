@@ -13,9 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 #include <algorithm>
 
@@ -23,17 +21,10 @@
 
 namespace quillpad::e2e {
 
-// Waits until condition holds, looking again every 50 ms; false when it
-// still does not after timeout.
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(30000)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
+// How long the tests on the X server wait for a window, a drawing or an
+// end (a loaded sanitizer run is slow), and how often they look again.
+inline constexpr std::chrono::milliseconds kXTimeout{30000};
+inline constexpr std::chrono::milliseconds kXPoll{50};
 
 struct Pixel {
   int red = 0, green = 0, blue = 0;
@@ -106,10 +97,12 @@ class XServer {
   const std::string& Display() const { return display_; }
 
   // Starts argv on the server with environment (NAME=VALUE entries; the
-  // display is added) in a process group of its own; returns its id.
+  // display, the path and the test run's mark are added) in a process
+  // group of its own; returns its id.
   pid_t Start(const std::vector<std::string>& argv, std::vector<std::string> environment) {
     environment.push_back("DISPLAY=" + display_);
     environment.push_back("PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    if (const std::string mark = TestRunMark(); !mark.empty()) environment.push_back(mark);
     const pid_t pid = Spawn(argv, environment, -1);
     if (pid > 0) programs_.push_back(pid);
     return pid;
@@ -169,7 +162,8 @@ class XServer {
     if (pid <= 0) return;
     kill(-pid, SIGTERM);
     int status = 0;
-    const bool gone = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(3));
+    const bool gone =
+        WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(3), kXPoll);
     kill(-pid, SIGKILL);
     if (!gone) waitpid(pid, &status, 0);
   }

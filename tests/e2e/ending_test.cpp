@@ -17,7 +17,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,16 +28,6 @@ namespace quillpad::e2e {
 namespace {
 
 using std::chrono::milliseconds;
-
-// Waits until condition holds, at most timeout.
-bool Eventually(const std::function<bool()>& condition, milliseconds timeout = milliseconds(5000)) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return true;
-}
 
 class Ending : public Terminal {
  protected:
@@ -141,9 +130,7 @@ class DirectRun {
     int errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return;
     const std::string homeVar = "HOME=" + home.string();
-    // The test run's mark (test.sh looks for what outlives its test by it).
-    const char* run = std::getenv("QUILLPAD_TEST_RUN");
-    const std::string runVar = std::string("QUILLPAD_TEST_RUN=") + (run != nullptr ? run : "");
+    const std::string mark = TestRunMark();
     pid_ = fork();
     if (pid_ == 0) {
       setsid();
@@ -154,7 +141,7 @@ class DirectRun {
       for (int fd = 3; fd < 1024; ++fd) close(fd);
       if (chdir(home.c_str()) != 0) _exit(126);
       const char* env[] = {homeVar.c_str(), "TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                           runVar.c_str(), nullptr};
+                           mark.empty() ? nullptr : mark.c_str(), nullptr};
       char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
       execve(program.c_str(), arguments, const_cast<char* const*>(env));
       _exit(127);
@@ -181,7 +168,7 @@ class DirectRun {
 
   // Waits until the terminal has shown text, at most timeout.
   bool WaitForScreen(const std::string& text, milliseconds timeout = milliseconds(5000)) {
-    return Eventually([&] { return Pump(), screen.find(text) != std::string::npos; }, timeout);
+    return WaitUntil([&] { return Pump(), screen.find(text) != std::string::npos; }, timeout);
   }
   void Type(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
   // The terminal goes away: its other side is closed.
@@ -192,7 +179,7 @@ class DirectRun {
   // Waits until the program has ended, at most timeout; then status is its
   // exit status (128 + N after signal N).
   bool WaitForEnd(milliseconds timeout = milliseconds(5000)) {
-    return Eventually(
+    return WaitUntil(
         [&] {
           Pump();
           int raw = 0;
@@ -352,7 +339,7 @@ TEST_F(Ending, APrintServerThatNeverAnswersGivesThePrinterDialogAndLetsASignalEn
   ASSERT_EQ(server.Requests(), 1);
   // Enter tries again; a signal while that attempt hangs ends the run at once.
   tmux->Send({"Enter"});
-  ASSERT_TRUE(Eventually([&] { return server.Requests() == 2; })) << tmux->Text();
+  ASSERT_TRUE(WaitUntil([&] { return server.Requests() == 2; })) << tmux->Text();
   ASSERT_NO_FATAL_FAILURE(SendToProgram(SIGTERM));
   ASSERT_TRUE(tmux->WaitForExit(milliseconds(2000))) << tmux->Text();
   EXPECT_EQ(ExitStatus(), 128 + SIGTERM);

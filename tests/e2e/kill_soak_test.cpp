@@ -190,27 +190,24 @@ std::optional<long> ShownMemory(const std::string& output, std::size_t from) {
 // Where a kill hit.
 enum class Moment { Work, Save, Help };
 
-class KillSoak : public ::testing::Test {
+class KillSoak : public CalculatorOnPty {
  protected:
+  KillSoak() : CalculatorOnPty("soak") {}
   void SetUp() override {
-    home = fs::temp_directory_path() / ("quillpad-soak-" + std::to_string(getpid()));
-    fs::remove_all(home);
-    calc = InstallIntoDriveC(home);
-    std::ofstream(calc / "CALC.DAT", std::ios::binary);
+    CalculatorOnPty::SetUp();
     const char* kills = std::getenv("QUILLPAD_SOAK_KILLS");
     wanted = kills != nullptr && std::atoi(kills) > 0 ? std::atoi(kills) : 500;
     random.seed(std::random_device{}());
   }
   void TearDown() override {
     program.reset();  // kills and reaps a program still running
-    std::error_code error;
-    fs::remove_all(home, error);
+    CalculatorOnPty::TearDown();
   }
 
   // --- the program --------------------------------------------------------
 
   bool Start() {
-    program = StartCalculatorOnPty(home, calc);
+    program = CalculatorOnPty::Start();
     if (!program->Started()) return Fail("forkpty failed");
     pids.insert(program->Pid());
     firstOfRun = sent + 1;
@@ -505,8 +502,6 @@ class KillSoak : public ::testing::Test {
     }
   }
 
-  fs::path home;
-  fs::path calc;
   int wanted = 500;
   std::mt19937_64 random;
   std::unique_ptr<PtyProgram> program;

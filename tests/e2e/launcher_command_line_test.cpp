@@ -58,15 +58,9 @@ TEST_F(LauncherCommandLine, HelpListsUsageFilesEnvironmentAndStatuses) {
 }
 
 TEST_F(LauncherCommandLine, VersionIsOneLine) {
-  for (const std::string arguments : {"--version", "--version --", "-- --version"}) {
+  for (const std::string arguments : {"--version", "--version --"}) {
     SCOPED_TRACE(arguments);
     const CommandResult result = Run(arguments);
-    if (arguments == "-- --version") {
-      // After "--" it is an argument, and quillpad takes none.
-      EXPECT_EQ(result.status, 2);
-      EXPECT_EQ(result.err, "quillpad: unexpected argument '--version'; try 'quillpad --help'.\n");
-      continue;
-    }
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "quillpad " QUILLPAD_VERSION "\n");
@@ -108,6 +102,8 @@ TEST_F(LauncherCommandLine, AnythingElseIsOneLineOnStandardErrorAndStatusTwo) {
       {"tape --help", "quillpad: unexpected argument 'tape'; try 'quillpad --help'.\n"},
       {"--help --version", "quillpad: unexpected argument '--version'; try 'quillpad --help'.\n"},
       {"-- -x", "quillpad: unexpected argument '-x'; try 'quillpad --help'.\n"},
+      // After "--" it is an argument, and quillpad takes none.
+      {"-- --version", "quillpad: unexpected argument '--version'; try 'quillpad --help'.\n"},
       {"-- --", "quillpad: unexpected argument '--'; try 'quillpad --help'.\n"},
       {"-- CALC.DAT", "quillpad: unexpected argument 'CALC.DAT'; try 'quillpad --help'.\n"},
       {"--- ", "quillpad: unknown option '---'; try 'quillpad --help'.\n"},

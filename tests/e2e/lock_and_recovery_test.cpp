@@ -22,7 +22,6 @@ class LockAndRecovery : public Terminal {
     const int of = parent > 0 ? parent : tmux->PanePid();
     return std::atoi(Shell("pgrep -P " + std::to_string(of) + " -x " + program).c_str());
   }
-  bool Ends() { return tmux->WaitForExit(std::chrono::milliseconds(8000)); }
   // A recovery file as a calculator with process number writer leaves it:
   // M = 21 and the tape 5 + 7 = 12.
   static std::string RecoveryFile(const std::string& writer) {
@@ -33,19 +32,9 @@ class LockAndRecovery : public Terminal {
   }
   // Waits until the recovery file holds text.
   bool RecoveryFileHolds(const std::string& text) {
-    for (int i = 0; i < 250; ++i) {
-      if (ReadFile(calc / "CALC.RCV").find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return WaitUntil([&] { return ReadFile(calc / "CALC.RCV").find(text) != std::string::npos; });
   }
 };
-
-// The pane's text with the rows that a long line wrapped onto joined.
-std::string JoinedText(Tmux& pane) {
-  const std::string socket = pane.Display("#{socket_path}");
-  return Shell("tmux -S " + Quote(socket.substr(0, socket.find('\n'))) + " capture-pane -p -J -t t");
-}
 
 // Process 1 always runs, and so does the test itself: neither number keeps
 // the calculator from taking the tape the file holds.
@@ -119,7 +108,7 @@ TEST_F(LockAndRecovery, ALinkedLockFileIsRefusedAndItsTargetUntouched) {
   StartCalculator();
   ASSERT_TRUE(Ends()) << tmux->Text();
   EXPECT_EQ(ExitStatus(), 1);
-  const std::string text = JoinedText(*tmux);
+  const std::string text = tmux->JoinedText();
   EXPECT_NE(
       text.find("QUILLPAD can not lock the tape C:\\CALC\\CALC.DAT: its lock file C:\\CALC\\CALC.LCK (" +
                 (calc / "CALC.LCK").string() + ") is not the file QUILLPAD makes, it is a symbolic link"),
@@ -167,7 +156,7 @@ TEST_F(LockAndRecovery, ASecondStartNamesTheRealHolderWhateverTheLockFileSays) {
   second.Start((calc / "QUILLPAD.EXE").string(), home.string(),
                "-u XDG_DATA_HOME HOME=" + home.string() + " TERM=tmux-256color LANG=C.UTF-8");
   ASSERT_TRUE(second.WaitForExit(std::chrono::milliseconds(8000))) << second.Text();
-  const std::string joined = JoinedText(second);
+  const std::string joined = second.JoinedText();
   EXPECT_NE(joined.find("is in use by another QUILLPAD (process " + std::to_string(first) + ")"),
             std::string::npos)
       << joined;

@@ -26,11 +26,6 @@ class MissingFiles : public Terminal {
     tmux->Start(program, home.string(),
                 "-u XDG_DATA_HOME HOME=" + home.string() + " TERM=tmux-256color LANG=C.UTF-8");
   }
-  // The pane's text with the rows that a long line wrapped onto joined.
-  std::string JoinedText() {
-    const std::string socket = tmux->Display("#{socket_path}");
-    return Shell("tmux -S " + Quote(socket.substr(0, socket.find('\n'))) + " capture-pane -p -J -t t");
-  }
 };
 
 TEST_F(MissingFiles, BothProgramsSayWhereTheyLookedAndHowToSetUp) {
@@ -65,7 +60,7 @@ TEST_F(MissingFiles, BothProgramsSayWhereTheyLookedAndHowToSetUp) {
     }
     ASSERT_TRUE(tmux->WaitForExit()) << tmux->Text();
     // The words stand alone at the top of the terminal, nothing else left.
-    const std::string text = JoinedText();
+    const std::string text = tmux->JoinedText();
     EXPECT_EQ(text.substr(0, text.find_last_not_of('\n') + 2), expected + c.lookedFor + ended);
     EXPECT_EQ(ExitStatus(), 1);
     EXPECT_FALSE(fs::exists(home / ".local")) << "nothing is made on the way";

@@ -247,8 +247,6 @@ TEST_F(Mouse, ReportingIsOnOnlyWhileTheScreenIsShown) {
 class MouseOnPty : public CalculatorOnPty {
  protected:
   MouseOnPty() : CalculatorOnPty("mouse") {}
-  std::unique_ptr<PtyProgram> Start() { return StartCalculatorOnPty(home, calc); }
-  static bool MainScreen(PtyProgram& program, std::size_t from = 0) { return MainScreenOnPty(program, from); }
   // Reporting was switched on before from and is off again after it.
   static ::testing::AssertionResult OnThenOff(const std::string& output, std::size_t from) {
     const std::size_t on = output.rfind(MouseOn);

@@ -15,12 +15,6 @@ namespace {
 
 class OutsideInput : public Terminal {
  protected:
-  bool Ends() { return tmux->WaitForExit(std::chrono::milliseconds(8000)); }
-  // The pane's text with the rows that a long line wrapped onto joined.
-  std::string JoinedText() {
-    const std::string socket = tmux->Display("#{socket_path}");
-    return Shell("tmux -S " + Quote(socket.substr(0, socket.find('\n'))) + " capture-pane -p -J -t t");
-  }
   // Makes the installed program file name unusable as what: "not
   // executable" (mode 644) or "not a program" (text without an
   // interpreter line, mode 755).
@@ -52,7 +46,7 @@ TEST_F(OutsideInput, AHelpViewerThatCannotStartIsNamedWithItsCause) {
     ASSERT_TRUE(tmux->WaitForText("9.00  M"));
     tmux->Send({"F1"});
     ASSERT_TRUE(Ends()) << tmux->Text();
-    const std::string text = JoinedText();
+    const std::string text = tmux->JoinedText();
     EXPECT_EQ(ExitStatus(), 1);
     EXPECT_NE(
         text.find("Can not start the help viewer C:\\CALC\\QP-HELP.PR1: " + what + ".\nIt is the file " +
@@ -79,7 +73,7 @@ TEST_F(OutsideInput, ACalculatorThatCannotStartAgainIsNamedWithItsCause) {
   Spoil("QUILLPAD.EXE", "not executable");
   tmux->Send({"Escape"});
   ASSERT_TRUE(Ends()) << tmux->Text();
-  const std::string text = JoinedText();
+  const std::string text = tmux->JoinedText();
   EXPECT_EQ(ExitStatus(), 1);
   EXPECT_NE(
       text.find("Can not start the calculator C:\\CALC\\QUILLPAD.EXE: not executable.\nIt is the file " +
@@ -110,7 +104,7 @@ TEST_F(OutsideInput, ControlBytesInHomeAndTermAreShownEscaped) {
     tmux->Start(QUILLPAD_CALCULATOR, home.string(),
                 "-u XDG_DATA_HOME HOME=" + home.string() + " TERM=tmux-256color LANG=C.UTF-8 " + c.env);
     ASSERT_TRUE(Ends()) << tmux->Text();
-    const std::string text = JoinedText();
+    const std::string text = tmux->JoinedText();
     EXPECT_NE(text.find(c.expected), std::string::npos) << text;
     EXPECT_EQ(ExitStatus(), 1);
     EXPECT_EQ(tmux->Display("#{pane_title}").find("OWNED"), std::string::npos)

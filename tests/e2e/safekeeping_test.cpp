@@ -33,7 +33,6 @@ class Safekeeping : public Terminal {
     if (!prefix.empty()) GiveHomeToNobody();
     return prefix;
   }
-  bool Ends() { return tmux->WaitForExit(std::chrono::milliseconds(8000)); }
   // True when the pane shows text, also where the terminal wrapped it.
   bool Says(const std::string& text) {
     return tmux->WaitFor([&](const std::string& screen) {
@@ -308,12 +307,8 @@ TEST_F(Safekeeping, AfterAKillTheNextStartRecoversTheTape) {
   tmux->Send({"Enter"});
   tmux->Type("21M");
   ASSERT_TRUE(tmux->WaitForText("21.00  M"));
-  bool kept = false;
-  for (int i = 0; i < 250 && !kept; ++i) {
-    kept = ReadFile(calc / "CALC.RCV").find("\r\n21\r\n") != std::string::npos;
-    if (!kept) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(kept) << "no recovery file within 5 s";
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(calc / "CALC.RCV").find("\r\n21\r\n") != std::string::npos; }))
+      << "no recovery file within 5 s";
   ASSERT_EQ(kill(ProgramPid(*tmux), SIGKILL), 0);
   ASSERT_TRUE(Ends());
   EXPECT_EQ(CalcDat(), EmptyFile);

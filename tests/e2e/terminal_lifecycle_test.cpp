@@ -17,7 +17,6 @@
 #include <memory>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/Pty.h"
@@ -38,14 +37,11 @@ bool Contains(const std::string& text, const std::string& part, std::size_t from
   return text.find(part, from) != std::string::npos;
 }
 
-// The calculator on a pseudo-terminal of its own, on an empty tape.
+// The calculator on a pseudo-terminal of its own, on an empty tape, without
+// XTERM_VERSION.
 class LifecycleOnPty : public CalculatorOnPty {
  protected:
-  LifecycleOnPty() : CalculatorOnPty("lifecycle") {}
-  std::unique_ptr<PtyProgram> Start(const std::string& term = "xterm-256color") {
-    return StartCalculatorOnPty(home, calc, term, {"XTERM_VERSION"});
-  }
-  static bool MainScreen(PtyProgram& program, std::size_t from = 0) { return MainScreenOnPty(program, from); }
+  LifecycleOnPty() : CalculatorOnPty("lifecycle", {"XTERM_VERSION"}) {}
   // Starts the calculator on a terminal that answers the keyboard
   // protocol's query, and waits for the push that follows the answer.
   std::unique_ptr<PtyProgram> StartAnswering(std::size_t& pushAt) {
@@ -263,14 +259,6 @@ class JobControl : public Terminal {
     return read ? modes.c_lflag & (ICANON | ECHO) : static_cast<tcflag_t>(-1);
   }
   std::string PaneFlags() { return tmux->Display("#{alternate_on} #{cursor_flag} #{mouse_standard_flag}"); }
-  static bool Eventually(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + milliseconds(5000);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(milliseconds(20));
-    }
-    return true;
-  }
 };
 
 TEST_F(JobControl, AfterAStopAndFgTheScreenIsRepaintedAndKeysWorkUnechoed) {
@@ -284,7 +272,7 @@ TEST_F(JobControl, AfterAStopAndFgTheScreenIsRepaintedAndKeysWorkUnechoed) {
     const pid_t pid = ProgramPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, stop), 0);
-    ASSERT_TRUE(Eventually([&] { return State(pid) == 'T'; }));
+    ASSERT_TRUE(WaitUntil([&] { return State(pid) == 'T'; }));
     ASSERT_TRUE(tmux->WaitForText("Stopped")) << tmux->Text();
     if (stop == SIGTSTP) {
       // Given back before the stop: the shell's own screen, the cursor
@@ -302,8 +290,8 @@ TEST_F(JobControl, AfterAStopAndFgTheScreenIsRepaintedAndKeysWorkUnechoed) {
       return !Contains(s, "Stopped") && !Contains(s, "shell:") && Contains(s, "7.00  M") &&
              Contains(LinesOf(s).back(), "QUILLPAD  1.3");
     })) << tmux->Text();
-    EXPECT_TRUE(Eventually([&] { return LineModes() == 0; }));
-    EXPECT_TRUE(Eventually([&] {
+    EXPECT_TRUE(WaitUntil([&] { return LineModes() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] {
       return tmux->Display("#{alternate_on} #{mouse_standard_flag}") == "1 1\n";
     })) << PaneFlags();
     tmux->Type("246");

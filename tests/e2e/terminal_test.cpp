@@ -355,10 +355,8 @@ TEST_F(Terminal, F3PrintsTheTapeOnTheDefaultQueue) {
   tmux->Type("5+3");
   tmux->Send({"Enter", "F3"});
   std::string printed;
-  for (int i = 0; i < 500 && printed.find('\f') == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    printed = ReadFile(cups / "printed");
-  }
+  WaitUntil([&] { return (printed = ReadFile(cups / "printed")).find('\f') != std::string::npos; },
+            std::chrono::milliseconds(10000));
   EXPECT_EQ(printed.rfind(" ______________________\r\n", 0), 0u) << printed;
   EXPECT_NE(printed.find("|              8.00  = |"), std::string::npos) << printed;
   EXPECT_EQ(printed.back(), '\f');
@@ -399,12 +397,7 @@ TEST_F(Terminal, ClosingTheTerminalSavesTheTape) {
   tmux->Type("7M");
   ASSERT_TRUE(tmux->WaitForText("7.00  M"));
   tmux->KillSession();  // the pane's program gets SIGHUP
-  bool saved = false;
-  for (int i = 0; i < 250 && !saved; ++i) {
-    saved = CalcDat().rfind("0\r\n7\r\n", 0) == 0;
-    if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_TRUE(saved) << CalcDat();
+  EXPECT_TRUE(WaitUntil([&] { return CalcDat().rfind("0\r\n7\r\n", 0) == 0; })) << CalcDat();
 }
 
 }  // namespace

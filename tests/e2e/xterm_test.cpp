@@ -54,7 +54,7 @@ class Xterm : public ::testing::Test {
     x.reset();
     std::error_code error;
     if (pid > 1 && fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error) == calc &&
-        !WaitUntil([&] { return kill(static_cast<pid_t>(pid), 0) != 0; }, std::chrono::seconds(3))) {
+        !WaitUntil([&] { return kill(static_cast<pid_t>(pid), 0) != 0; }, std::chrono::seconds(3), kXPoll)) {
       kill(static_cast<pid_t>(pid), SIGKILL);
     }
     fs::remove_all(home);
@@ -82,14 +82,15 @@ class Xterm : public ::testing::Test {
                 window = x->Run("xdotool search --onlyvisible --name quillpad-xterm 2>/dev/null | head -n 1");
                 ended = window.empty() && x->Ended(xterm);
                 return !window.empty() || ended;
-              }) &&
+              }, kXTimeout, kXPoll) &&
               !ended;
       if (!shown && !ended) x->Stop(xterm);
       if (!shown) fs::remove(calc / "CALC.LCK");
     }
     ASSERT_TRUE(shown) << "no xterm window";
     window.erase(window.find_last_not_of("\n") + 1);
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(calc / "CALC.LCK"); })) << "the calculator did not start";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(calc / "CALC.LCK"); }, kXTimeout, kXPoll))
+        << "the calculator did not start";
     const std::string geometry = x->Run("xdotool getwindowgeometry --shell " + window);
     auto value = [&](const std::string& name) {
       const std::size_t at = geometry.find(name + "=");
@@ -130,14 +131,15 @@ TEST_F(Xterm, KeysAndAClickActAndTheTapeIsSaved) {
   ASSERT_TRUE(WaitUntil([&] {
     const Pixel p = x->Screenshot().At(CellX(column), CellY(row));
     return p.blue > 100 && p.red < 60 && p.green < 60;
-  })) << "the main screen was not drawn";
+  }, kXTimeout, kXPoll)) << "the main screen was not drawn";
 
   // 16 Enter, F5 (square root), Shift+F4 (1/x), then a click on the
   // "<Shift+F5>  = x²" legend line and Esc.
   Keys("1 6 Return F5 shift+F4");
   Click(Layout::RightLegend.row + 5, Layout::RightLegend.column + 4);
   Keys("Escape");
-  ASSERT_TRUE(WaitUntil([&] { return x->Ended(xterm); })) << "the calculator did not end";
+  ASSERT_TRUE(WaitUntil([&] { return x->Ended(xterm); }, kXTimeout, kXPoll))
+      << "the calculator did not end";
   EXPECT_EQ(Results(ReadFile(calc / "CALC.DAT")), (std::vector<std::string>{"16", "4", ".25", ".0625"}))
       << ReadFile(calc / "CALC.DAT");
 }
@@ -156,12 +158,13 @@ TEST_F(Xterm, ColoursAreThePcsOwn) {
     ASSERT_TRUE(WaitUntil([&] {
       shown = x->Screenshot().At(CellX(column), CellY(row));
       return shown.blue > 100 && shown.red < 60 && shown.green < 60;
-    })) << "the main screen was not drawn";
+    }, kXTimeout, kXPoll)) << "the main screen was not drawn";
     EXPECT_LE(std::abs(shown.red - 0), 5) << "(" << shown.red << ", " << shown.green << ", " << shown.blue << ")";
     EXPECT_LE(std::abs(shown.green - 0), 5) << "(" << shown.red << ", " << shown.green << ", " << shown.blue << ")";
     EXPECT_LE(std::abs(shown.blue - 170), 5) << "(" << shown.red << ", " << shown.green << ", " << shown.blue << ")";
     Keys("Escape");
-    ASSERT_TRUE(WaitUntil([&] { return x->Ended(xterm); })) << "the calculator did not end";
+    ASSERT_TRUE(WaitUntil([&] { return x->Ended(xterm); }, kXTimeout, kXPoll))
+        << "the calculator did not end";
   }
 }
 

@@ -1,8 +1,7 @@
-// The recorded Linux console keymaps the tests read (tests/keymaps/, made
-// from keymap sources, and tests/console/, recorded on a real console):
-// "entry Fn PLAIN SHIFT CTRL" lines of hexadecimal keymap entries and
-// "string N TEXT" lines (\e for ESC); other lines ('#' comments) are
-// passed over.
+// The Linux console keymaps the tests read (tests/console/, recorded on a
+// real console): "entry Fn PLAIN SHIFT CTRL" lines of hexadecimal keymap
+// entries and "string N TEXT" lines (\e for ESC); other lines ('#'
+// comments) are passed over.
 #pragma once
 
 #include <istream>
